@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test, run the demo and benchmark.
+# Idempotent; run as root (or through sudo) on Debian 12.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang-format
+  # libraries
+  libcurl4-openssl-dev libssl-dev libjsoncpp-dev zlib1g-dev
+  libgtk-3-dev libpugixml-dev libzip-dev libarchive-dev
+  libqrencode-dev liblodepng-dev libcpp-httplib-dev libbrotli-dev
+  # fonts the skin and the windows are drawn with
+  fonts-noto-cjk
+  # tests, demo and benchmarks
+  googletest libgtest-dev libgmock-dev
+  xvfb xauth xdotool imagemagick zbar-tools 7zip libarchive-tools
+  dbus dbus-x11 openssl hyperfine
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
