@@ -1,0 +1,121 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/Geometry.h"
+
+typedef struct _cairo cairo_t;
+
+namespace ui {
+
+// X keysym of the Escape key; hosts hand key presses over with their keysym.
+constexpr unsigned kKeyEscape = 0xff1b;
+
+// What a native window reports to the toolkit. All coordinates are device pixels relative to the
+// window's top-left corner. Every call arrives on the UI thread, from inside the host's loop.
+class HostWindowEvents {
+ public:
+  virtual ~HostWindowEvents() = default;
+  // Paints the whole client area; the host has already clipped cr to the damaged region.
+  virtual void OnPaint(cairo_t* cr) = 0;
+  virtual void OnMouseMove(int x, int y) = 0;
+  // Left button only; other buttons are not reported.
+  virtual void OnMouseDown(int x, int y) = 0;
+  virtual void OnMouseUp(int x, int y) = 0;
+  virtual void OnMouseLeave() = 0;
+  // delta > 0 scrolls up (away from the user), in notches; smooth scrolling is summed into notches.
+  virtual void OnWheel(int x, int y, int delta) = 0;
+  // Returns true when the key was consumed (Escape always is); the host then does nothing more with it.
+  virtual bool OnKey(unsigned keysym) = 0;
+  // The window manager asks the window to close (close button, Alt+F4, taskbar). The host never closes
+  // the window by itself; the toolkit decides.
+  virtual void OnCloseRequest() = 0;
+  // The monitor's DPI or the desktop scale factor of the window changed; the toolkit asks MonitorDpi again.
+  virtual void OnScaleChanged() = 0;
+  virtual void OnFocusChanged(bool focused) = 0;
+  virtual void OnTimer(unsigned id) = 0;
+};
+
+// Everything a native window is asked at creation.
+struct HostWindowParams {
+  std::string title;
+  std::string className;  // WM_CLASS / application id
+  int width = 0;          // device pixels
+  int height = 0;
+  // The owner (for dialogs); the new window stays above it. Null for a top-level window.
+  class HostWindow* owner = nullptr;
+};
+
+// One native top-level window without decorations: the toolkit paints all of it. Destroying the object
+// destroys the native window at once, and no event is reported for it afterwards.
+class HostWindow {
+ public:
+  virtual ~HostWindow() = default;
+
+  virtual void SetTitle(const std::string& title) = 0;
+  // Device pixels; position is the top-left corner on the desktop.
+  virtual void Resize(int width, int height) = 0;
+  virtual void Move(int x, int y) = 0;
+  virtual Rect Frame() const = 0;
+  virtual void Show(bool show) = 0;
+  virtual void Minimize() = 0;
+  virtual bool IsMinimized() const = 0;
+  // Raises, deminimises and focuses the window.
+  virtual void Present() = 0;
+  // An insensitive window takes no input (an owner while its modal dialog runs).
+  virtual void SetSensitive(bool sensitive) = 0;
+  // Asks for an OnPaint of (at least) this rectangle, in device pixels.
+  virtual void Invalidate(const Rect& area) = 0;
+  // Starts a window-manager move of the window, for a press at (x, y) that is still held.
+  virtual void BeginMoveDrag(int x, int y) = 0;
+
+  // Timers of this window: OnTimer(id) every periodMs until killed. Setting a running id again
+  // restarts its period. Timers die with the window.
+  virtual void SetTimer(unsigned id, unsigned periodMs) = 0;
+  virtual void KillTimer(unsigned id) = 0;
+
+  // Dots per inch of the monitor that shows most of the window (96 = 100 %), including the desktop scale
+  // factor, and that monitor's work area (desktop without panels) in device pixels.
+  virtual int MonitorDpi() const = 0;
+  virtual Rect WorkArea() const = 0;
+};
+
+// The native side of the toolkit: windows, the loop, timers, cross-thread wake-up and the error box.
+// One host per process, chosen before the first window (SetHost).
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Null when the native window cannot be made. events must outlive the returned window.
+  virtual std::unique_ptr<HostWindow> CreateWindow(const HostWindowParams& params,
+                                                   HostWindowEvents& events) = 0;
+
+  // Runs the loop until Quit; returns the code given to Quit.
+  virtual int Run() = 0;
+  // Ends Run (and any nested loop) once the current event has been handled.
+  virtual void Quit(int code) = 0;
+  // Runs the loop, timers and posted tasks included, until done() holds (checked after every event) or
+  // Quit is called. Used for modal windows; nests.
+  virtual void RunNested(const std::function<bool()>& done) = 0;
+
+  // Thread-safe: runs task on the UI thread from the loop (also from a nested loop), in posting order.
+  // Also the way the UI thread posts work to itself for later.
+  virtual void Post(std::function<void()> task) = 0;
+
+  // A modal error message with the error icon, then the process ends with exitCode. A host that cannot
+  // end the process (the headless one records the box and the code instead) returns.
+  virtual void ErrorBoxAndExit(const std::string& caption, const std::string& text, int exitCode) = 0;
+
+  // DPI and work area of the primary monitor, used before a window exists.
+  virtual int PrimaryMonitorDpi() const = 0;
+  virtual Rect PrimaryWorkArea() const = 0;
+};
+
+// The process-wide host; set once, before the first window.
+void SetHost(std::unique_ptr<Host> host);
+// Null until SetHost.
+Host* CurrentHost();
+
+}  // namespace ui
