@@ -1,0 +1,36 @@
+#include "service/MachineId.h"
+
+#include "crypto/Md5.h"
+#include "platform/NetworkAdapters.h"
+
+namespace service {
+
+std::string AddressFromPciInterfaces(const std::filesystem::path& sysfsRoot,
+                                     const platform::PermanentAddressQuery& permanentAddress) {
+  std::string smallest;
+  for (const std::string& name : platform::PciNetworkInterfaces(sysfsRoot)) {
+    const std::string text =
+        platform::AddressHex(platform::InterfaceAddress(sysfsRoot, name, permanentAddress));
+    if (text.empty()) continue;
+    if (smallest.empty() || text < smallest) smallest = text;
+  }
+  return smallest;
+}
+
+std::string MachineIdFromAddressText(std::string_view addressText) {
+  if (addressText.empty()) return kNoMachineId;
+  std::string digest = crypto::Md5Hex(addressText);
+  if (digest.empty()) return kDigestFailedMachineId;
+  return digest;
+}
+
+std::string GetMachineId(const std::filesystem::path& sysfsRoot,
+                         const platform::PermanentAddressQuery& permanentAddress) {
+  return MachineIdFromAddressText(AddressFromPciInterfaces(sysfsRoot, permanentAddress));
+}
+
+std::string GetMachineId() {
+  return GetMachineId("/sys", platform::QueryPermanentAddress);
+}
+
+}  // namespace service
