@@ -93,6 +93,7 @@ std::vector<std::uint8_t> ParseAddressText(std::string_view text) {
     if (i + 2 < text.size() && text[i + 2] != ':') return {};
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
   }
+  if (!text.empty() && text.back() == ':') return {};
   return bytes;
 }
 

@@ -1,0 +1,177 @@
+#include "support/LoopbackServer.h"
+
+#include "LoopbackCertificates.h"
+#include "support/Compression.h"
+
+#include <csignal>
+
+namespace support {
+namespace {
+
+// Reports when a condition holds, checking every few milliseconds until `timeout` passes.
+bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ReceivedRequest::Header(const std::string& name) const {
+  const auto found = headers.find(name);
+  return found == headers.end() ? std::string() : found->second;
+}
+
+Reply Reply::Json(std::string body, int status) {
+  Reply reply;
+  reply.status = status;
+  reply.body = std::move(body);
+  return reply;
+}
+
+Reply Reply::Gzip(const std::string& body) {
+  Reply reply = Json(GzipCompress(body));
+  reply.contentEncoding = "gzip";
+  return reply;
+}
+
+Reply Reply::Deflate(const std::string& body) {
+  Reply reply = Json(DeflateCompress(body));
+  reply.contentEncoding = "deflate";
+  return reply;
+}
+
+Reply Reply::Redirect(std::string location, int status) {
+  Reply reply;
+  reply.status = status;
+  reply.location = std::move(location);
+  return reply;
+}
+
+Reply Reply::Stall() {
+  Reply reply;
+  reply.stall = true;
+  return reply;
+}
+
+LoopbackServer::LoopbackServer(Scheme scheme) : scheme_(scheme) {
+  // A client that gives up leaves the server writing to a closed socket; that must not end the test.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (scheme_ == Scheme::Https) {
+    if (folder_.path().empty()) return;
+    const auto certificates = tls::MakeLoopbackCertificates(folder_.path().string());
+    if (!certificates) return;
+    caFile_ = certificates->caCertFile;
+    server_ = std::make_unique<httplib::SSLServer>(certificates->serverCertFile.c_str(),
+                                                   certificates->serverKeyFile.c_str());
+  } else {
+    server_ = std::make_unique<httplib::Server>();
+  }
+  if (!server_->is_valid()) return;
+  const auto dispatch = [this](const httplib::Request& request, httplib::Response& response) {
+    Dispatch(request, response);
+  };
+  server_->Post(".*", dispatch);
+  server_->Get(".*", dispatch);
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) return;
+  thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+  running_ = PollUntil([server = server_.get()] { return server->is_running(); }, std::chrono::seconds(10));
+}
+
+LoopbackServer::~LoopbackServer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+  stopping_.notify_all();
+  if (thread_.joinable()) {
+    // The listening loop must have started, or stop() would find nothing to stop and the join would hang.
+    PollUntil([server = server_.get()] { return server->is_running(); }, std::chrono::seconds(10));
+    server_->stop();
+    thread_.join();
+  }
+}
+
+bool LoopbackServer::IsRunning() const {
+  return running_;
+}
+
+std::string LoopbackServer::HostAndPort() const {
+  return "127.0.0.1:" + std::to_string(port_);
+}
+
+std::string LoopbackServer::Url(std::string_view path) const {
+  std::string url = scheme_ == Scheme::Https ? "https://" : "http://";
+  url += HostAndPort();
+  url += path;
+  return url;
+}
+
+void LoopbackServer::Answer(const std::string& path, Reply reply) {
+  Handle(path, [reply = std::move(reply)](const ReceivedRequest&) { return reply; });
+}
+
+void LoopbackServer::AnswerInTurn(const std::string& path, std::vector<Reply> replies) {
+  auto next = std::make_shared<std::size_t>(0);
+  Handle(path, [replies = std::move(replies), next](const ReceivedRequest&) {
+    if (replies.empty()) return Reply::Json("", 404);
+    const std::size_t index = std::min(*next, replies.size() - 1);
+    ++*next;
+    return replies[index];
+  });
+}
+
+void LoopbackServer::Handle(const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[path] = std::move(handler);
+}
+
+std::vector<ReceivedRequest> LoopbackServer::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+std::vector<ReceivedRequest> LoopbackServer::RequestsTo(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  std::vector<ReceivedRequest> matching;
+  for (const ReceivedRequest& request : requests_) {
+    if (request.path == path) matching.push_back(request);
+  }
+  return matching;
+}
+
+bool LoopbackServer::WaitForRequests(const std::string& path, std::size_t count,
+                                     std::chrono::milliseconds timeout) const {
+  return PollUntil([&] { return RequestsTo(path).size() >= count; }, timeout);
+}
+
+void LoopbackServer::Dispatch(const httplib::Request& request, httplib::Response& response) {
+  ReceivedRequest received{request.method, request.path, request.body, request.headers};
+  Reply reply = Reply::Json("", 404);
+  {
+    // Handlers run under the lock, so a handler that counts its calls needs no lock of its own.
+    std::lock_guard lock(mutex_);
+    requests_.push_back(received);
+    const auto found = handlers_.find(request.path);
+    if (found != handlers_.end()) reply = found->second(received);
+  }
+  if (reply.stall) {
+    WaitWhileStalled();
+    return;
+  }
+  response.status = reply.status;
+  if (!reply.location.empty()) response.set_header("Location", reply.location);
+  if (!reply.contentEncoding.empty()) response.set_header("Content-Encoding", reply.contentEncoding);
+  response.set_content(reply.body, reply.contentType.c_str());
+}
+
+void LoopbackServer::WaitWhileStalled() {
+  std::unique_lock lock(mutex_);
+  stopping_.wait(lock, [this] { return stopped_; });
+}
+
+}  // namespace support
