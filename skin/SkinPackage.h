@@ -1,0 +1,6 @@
+#pragma once
+
+#include <span>
+
+// The skin zip linked into the executable: four layouts and their images.
+std::span<const unsigned char> SkinPackage();
