@@ -16,6 +16,15 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// Border widths of the four sides (insets, paddings, nine-part corners).
+struct Edges {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool operator==(const Edges&) const = default;
+};
+
 struct Point {
   int x = 0;
   int y = 0;

@@ -1,0 +1,88 @@
+#include "ui/ImageStore.h"
+
+#include <cairo.h>
+
+#include <cstring>
+
+#include "ui/Resources.h"
+
+namespace ui {
+namespace {
+
+struct PngReader {
+  const unsigned char* data;
+  std::size_t size;
+  std::size_t offset = 0;
+};
+
+cairo_status_t ReadPngBytes(void* closure, unsigned char* out, unsigned int length) {
+  auto* reader = static_cast<PngReader*>(closure);
+  if (reader->size - reader->offset < length) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(out, reader->data + reader->offset, length);
+  reader->offset += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+Image Decode(const std::string& path, int scale) {
+  const auto bytes = ReadResource(path);
+  if (!bytes) return {};
+  return Image{DecodePng(bytes->data(), bytes->size()), scale};
+}
+
+}  // namespace
+
+int Image::Width() const {
+  return surface ? cairo_image_surface_get_width(surface.get()) : 0;
+}
+int Image::Height() const {
+  return surface ? cairo_image_surface_get_height(surface.get()) : 0;
+}
+
+SurfacePtr DecodePng(const void* data, std::size_t size) {
+  static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!data || size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) return {};
+  PngReader reader{static_cast<const unsigned char*>(data), size};
+  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPngBytes, &reader);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return {};
+  }
+  return SurfacePtr(surface, cairo_surface_destroy);
+}
+
+std::string ScaledImageName(const std::string& name, int scale) {
+  if (scale == 100) return name;
+  const std::size_t slash = name.rfind('/');
+  const std::size_t dot = name.rfind('.');
+  const std::string suffix = "@" + std::to_string(scale);
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + suffix;
+  return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+ImageStore& ImageStore::Instance() {
+  static ImageStore store;
+  return store;
+}
+
+Image ImageStore::Find(const std::string& name, int scale) {
+  if (name.empty()) return {};
+  if (const auto named = named_.find(name); named != named_.end()) return Image{named->second, 100};
+  const auto key = std::make_pair(name, scale);
+  if (const auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
+  Image image;
+  if (scale != 100) image = Decode(ScaledImageName(name, scale), scale);
+  if (!image.surface) image = Find(name, 100);
+  if (image.surface) cache_[key] = image;
+  return image;
+}
+
+void ImageStore::AddNamed(const std::string& name, SurfacePtr surface) {
+  if (name.empty() || !surface) return;
+  named_[name] = std::move(surface);
+}
+
+void ImageStore::ClearCache() {
+  cache_.clear();
+}
+
+}  // namespace ui

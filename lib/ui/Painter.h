@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/FontSpec.h"
+#include "ui/Geometry.h"
+#include "ui/ImageRef.h"
+#include "ui/TextStyle.h"
+
+typedef struct _cairo cairo_t;
+
+namespace ui {
+
+class FontTable;
+
+// Draws on a cairo context whose user space is the window's logical (100 %) coordinates, already scaled
+// to device pixels by scale / 100. Images are placed on whole device pixels so that a variant made for
+// the scale lands pixel for pixel.
+class Painter {
+ public:
+  Painter(cairo_t* cr, int scale, const FontTable& fonts);
+
+  cairo_t* Context() const { return cr_; }
+  int Scale() const { return scale_; }
+
+  void FillRect(const Rect& rect, std::uint32_t argb);
+  // Nine-part stretch when the reference has corners; false when the image cannot be found.
+  bool DrawImage(const ImageRef& image, const Rect& dest);
+  void DrawText(const std::string& text, const Rect& rect, const TextStyle& style);
+
+  // Clip stack for containers; Restore undoes the latest Clip.
+  void Clip(const Rect& rect);
+  void Restore();
+
+ private:
+  cairo_t* cr_;
+  int scale_;
+  const FontTable& fonts_;
+};
+
+// Sets the source colour from 0xAARRGGBB.
+void SetSourceArgb(cairo_t* cr, std::uint32_t argb);
+
+}  // namespace ui

@@ -1,0 +1,239 @@
+#include "ui/controls/ComboUI.h"
+
+#include <algorithm>
+
+#include "ui/AttributeValues.h"
+#include "ui/ControlContext.h"
+#include "ui/Painter.h"
+#include "ui/controls/ComboDropBox.h"
+#include "ui/controls/ListLabelElementUI.h"
+
+namespace ui {
+
+CComboUI::CComboUI() : box_(std::make_unique<ComboDropBox>(*this)) {
+  style_.valign = VAlign::kCenter;
+}
+
+CComboUI::~CComboUI() {
+  CloseDropBox();
+}
+
+CListLabelElementUI* CComboUI::Item(int index) const {
+  return dynamic_cast<CListLabelElementUI*>(GetItemAt(index));
+}
+
+bool CComboUI::SelectItem(int index, bool takeFocus) {
+  if (index < 0 || index >= GetCount()) return false;
+  if (index != curSel_) {
+    if (CListLabelElementUI* old = Item(curSel_)) old->SetSelected(false);
+    curSel_ = index;
+    if (CListLabelElementUI* item = Item(curSel_)) item->SetSelected(true);
+    Invalidate();
+  }
+  if (takeFocus && Context()) Context()->SetFocus(this);
+  return true;
+}
+
+bool CComboUI::ApplyAttribute(std::string_view name, std::string_view value) {
+  ImageRef* target = name == "normalimage"     ? &normal_
+                     : name == "hotimage"      ? &hot_
+                     : name == "pushedimage"   ? &pushed_
+                     : name == "disabledimage" ? &disabled_
+                                               : nullptr;
+  if (target) {
+    if (const auto v = ImageAttribute(value)) *target = *v;
+  } else if (ApplyTextAttribute(style_, name, value)) {
+  } else if (name == "itemfont" || name == "itemalign") {
+    TextStyle parsed;
+    ApplyTextAttribute(parsed, name == "itemfont" ? "font" : "align", value);
+    if (name == "itemfont") itemFont_ = parsed.font;
+    if (name == "itemalign") itemAlign_ = parsed.align;
+    for (int i = 0; i < GetCount(); ++i) {
+      if (CListLabelElementUI* item = Item(i)) item->AdoptListStyle(itemFont_, itemAlign_);
+    }
+  } else if (name == "dropbox") {
+    const auto list = ParseAttributeList(value);
+    if (!list) return true;
+    for (const auto& [key, v] : *list) {
+      if (key == "bkimage") boxImage_ = ImageAttribute(v).value_or(ImageRef{});
+      if (key == "inset") boxInset_ = ParseEdges(v).value_or(boxInset_);
+    }
+  } else if (name == "dropboxsize") {
+    if (const auto v = ParseSize(value)) boxSize_ = *v;
+  } else if (name == "dropboxinset") {
+    if (const auto v = ParseEdges(value)) boxExtraInset_ = *v;
+  } else if (name == "dropboxorient") {
+    boxUp_ = value == "up";
+  } else {
+    return CContainerUI::ApplyAttribute(name, value);
+  }
+  Invalidate();
+  return true;
+}
+
+bool CComboUI::Add(CControlUI* control) {
+  if (auto* item = dynamic_cast<CListLabelElementUI*>(control)) item->AdoptListStyle(itemFont_, itemAlign_);
+  return CContainerUI::Add(control);
+}
+
+void CComboUI::RemoveAll() {
+  CloseDropBox();
+  curSel_ = -1;
+  CContainerUI::RemoveAll();
+}
+
+void CComboUI::SetVisible(bool visible) {
+  if (!visible) CloseDropBox();
+  CContainerUI::SetVisible(visible);
+}
+
+void CComboUI::SetEnabled(bool enabled) {
+  if (!enabled) CloseDropBox();
+  CContainerUI::SetEnabled(enabled);
+}
+
+void CComboUI::Arrange(const Rect& rect) {
+  CControlUI::Arrange(rect);
+  if (IsDropBoxOpen()) ArrangeDropBox();
+}
+
+void CComboUI::Paint(Painter& painter) const {
+  CControlUI::Paint(painter);
+  const ImageRef* image = &normal_;
+  if (!IsEnabled() && !disabled_.file.empty()) {
+    image = &disabled_;
+  } else if (IsEnabled() && (IsPushed() || IsDropBoxOpen()) && !pushed_.file.empty()) {
+    image = &pushed_;
+  } else if (IsEnabled() && IsHot() && !hot_.file.empty()) {
+    image = &hot_;
+  }
+  painter.DrawImage(*image, GetPos());
+  if (const CControlUI* selected = GetItemAt(curSel_))
+    painter.DrawText(selected->GetText(), GetPos(), style_);
+}
+
+CControlUI* CComboUI::HitTest(Point point) {
+  return IsVisible() && GetPos().Contains(point.x, point.y) ? this : nullptr;
+}
+
+void CComboUI::OnRelease(Point point, bool inside) {
+  CContainerUI::OnRelease(point, inside);
+  if (!inside || !IsEnabled()) return;
+  if (IsDropBoxOpen()) {
+    CloseDropBox();
+  } else {
+    OpenDropBox();
+  }
+}
+
+// The closed combo ignores the wheel, so the list it sits in can scroll.
+bool CComboUI::OnWheel(int) {
+  return false;
+}
+
+bool CComboUI::IsDropBoxOpen() const {
+  return box_->IsOpen();
+}
+
+void CComboUI::OpenDropBox() {
+  if (IsDropBoxOpen() || !Context() || GetCount() == 0) return;
+  box_->SetOpen(true);
+  ArrangeDropBox();
+  Context()->OpenOverlay(box_.get());
+  Context()->Invalidate(DropBoxArea());
+  Invalidate();
+}
+
+void CComboUI::CloseDropBox() {
+  if (!IsDropBoxOpen()) return;
+  box_->SetOpen(false);
+  HighlightItem(-1);
+  if (Context()) {
+    Context()->Invalidate(DropBoxArea());
+    Context()->CloseOverlay(box_.get());
+  }
+  Invalidate();
+}
+
+// As tall as the items need, at most the drop box size; as wide as the combo unless a width is given.
+Rect CComboUI::DropBoxArea() const {
+  const Rect combo = GetPos();
+  const int top = std::max(boxInset_.top, boxExtraInset_.top);
+  const int bottom = std::max(boxInset_.bottom, boxExtraInset_.bottom);
+  int content = 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    const CControlUI* item = GetItemAt(i);
+    if (item->IsVisible())
+      content += item->GetFixedHeight() + item->GetPadding().top + item->GetPadding().bottom;
+  }
+  int height = content + top + bottom;
+  if (boxSize_.y > 0) height = std::min(height, boxSize_.y);
+  const int width = boxSize_.x > 0 ? boxSize_.x : combo.width;
+  return Rect{combo.x, boxUp_ ? combo.y - height : combo.Bottom(), width, height};
+}
+
+void CComboUI::ArrangeDropBox() {
+  const Rect box = DropBoxArea();
+  const Edges inset{
+      std::max(boxInset_.left, boxExtraInset_.left), std::max(boxInset_.top, boxExtraInset_.top),
+      std::max(boxInset_.right, boxExtraInset_.right), std::max(boxInset_.bottom, boxExtraInset_.bottom)};
+  Rect area{box.x + inset.left, box.y + inset.top, box.width - inset.left - inset.right,
+            box.height - inset.top - inset.bottom};
+  int content = 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    const CControlUI* item = GetItemAt(i);
+    if (item->IsVisible())
+      content += item->GetFixedHeight() + item->GetPadding().top + item->GetPadding().bottom;
+  }
+  int offset = 0;
+  area = ArrangeScrollBar(area, content, offset);
+  int y = area.y - offset;
+  for (int i = 0; i < GetCount(); ++i) {
+    CControlUI* item = GetItemAt(i);
+    if (!item->IsVisible()) continue;
+    const Edges& p = item->GetPadding();
+    y += p.top;
+    item->Arrange(Rect{area.x + p.left, y, area.width - p.left - p.right, item->GetFixedHeight()});
+    y += item->GetFixedHeight() + p.bottom;
+  }
+}
+
+void CComboUI::PaintDropBox(Painter& painter) const {
+  const Rect box = DropBoxArea();
+  painter.Clip(box);
+  painter.DrawImage(boxImage_, box);
+  PaintItems(painter, DropBoxItemsArea());
+  PaintScrollBar(painter);
+  painter.Restore();
+}
+
+Rect CComboUI::DropBoxItemsArea() const {
+  const Rect box = DropBoxArea();
+  const int top = std::max(boxInset_.top, boxExtraInset_.top);
+  const int bottom = std::max(boxInset_.bottom, boxExtraInset_.bottom);
+  return Rect{box.x, box.y + top, box.width, box.height - top - bottom};
+}
+
+int CComboUI::ItemIndexAt(Point point) const {
+  if (!IsDropBoxOpen()) return -1;
+  if (!DropBoxItemsArea().Contains(point.x, point.y)) return -1;
+  for (int i = 0; i < GetCount(); ++i) {
+    const CControlUI* item = GetItemAt(i);
+    if (item->IsVisible() && item->GetPos().Contains(point.x, point.y)) return i;
+  }
+  return -1;
+}
+
+void CComboUI::HighlightItem(int index) {
+  for (int i = 0; i < GetCount(); ++i) {
+    if (CListLabelElementUI* item = Item(i)) item->SetHighlighted(i == index);
+  }
+}
+
+void CComboUI::ChooseItem(int index) {
+  if (!SelectItem(index)) return;
+  CloseDropBox();
+  if (Context()) Context()->SendNotify("itemselect", this);
+}
+
+}  // namespace ui

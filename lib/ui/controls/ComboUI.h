@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "ui/TextStyle.h"
+#include "ui/controls/ContainerUI.h"
+
+namespace ui {
+
+class CListLabelElementUI;
+class ComboDropBox;
+
+// A combo box: shows the selected item's text; a click opens the drop box with all items (upwards with
+// dropboxorient "up"), and a click on an item selects it, closes the box and sends "itemselect".
+class CComboUI : public CContainerUI {
+ public:
+  CComboUI();
+  ~CComboUI() override;
+
+  // -1 when nothing is selected.
+  int GetCurSel() const { return curSel_; }
+  // False for an index outside the items; selecting never notifies. The focus is taken only when asked.
+  bool SelectItem(int index, bool takeFocus = false);
+
+  std::string_view GetClass() const override { return "Combo"; }
+  bool ApplyAttribute(std::string_view name, std::string_view value) override;
+  bool Add(CControlUI* control) override;
+  void RemoveAll() override;
+  void SetVisible(bool visible = true) override;
+  void SetEnabled(bool enabled = true) override;
+  void Arrange(const Rect& rect) override;
+  void Paint(Painter& painter) const override;
+  CControlUI* HitTest(Point point) override;
+  bool TakesPointer() const override { return true; }
+  void OnRelease(Point point, bool inside) override;
+  bool OnWheel(int delta) override;
+
+  bool IsDropBoxOpen() const;
+  void OpenDropBox();
+  void CloseDropBox();
+
+  // The drop box's parts, for ComboDropBox.
+  Rect DropBoxArea() const;
+  void ArrangeDropBox();
+  void PaintDropBox(Painter& painter) const;
+  // Index of the item under point in the open drop box, else -1.
+  int ItemIndexAt(Point point) const;
+  void HighlightItem(int index);
+  // A click on an item: selects it, closes the box, then sends "itemselect".
+  void ChooseItem(int index);
+  bool ScrollDropBox(int delta) { return CContainerUI::OnWheel(delta); }
+
+ private:
+  CListLabelElementUI* Item(int index) const;
+  // The drop box without its top and bottom insets: where items show.
+  Rect DropBoxItemsArea() const;
+
+  int curSel_ = -1;
+  int itemFont_ = -1;
+  std::optional<HAlign> itemAlign_;
+  ImageRef normal_;
+  ImageRef hot_;
+  ImageRef pushed_;
+  ImageRef disabled_;
+  TextStyle style_;
+  ImageRef boxImage_;
+  Edges boxInset_;
+  Edges boxExtraInset_;
+  Point boxSize_;
+  bool boxUp_ = false;
+  std::unique_ptr<ComboDropBox> box_;
+};
+
+}  // namespace ui

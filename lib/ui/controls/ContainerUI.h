@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ui/AttributeValues.h"
+#include "ui/controls/ControlUI.h"
+
+namespace ui {
+
+class CScrollBarUI;
+
+// A control holding others. Floating children sit where their "pos" says; the others fill the area inside
+// the inset. Children later in the list are drawn above earlier ones.
+class CContainerUI : public CControlUI {
+ public:
+  CContainerUI();
+  ~CContainerUI() override;
+
+  int GetCount() const { return static_cast<int>(items_.size()); }
+  // Null outside 0..count-1.
+  CControlUI* GetItemAt(int index) const;
+  // Takes ownership; false (and the control destroyed) for null.
+  virtual bool Add(CControlUI* control);
+  virtual void RemoveAll();
+  // Null when the container has none.
+  CScrollBarUI* GetVerticalScrollBar() const { return vscroll_.get(); }
+
+  std::string_view GetClass() const override { return "Container"; }
+  bool ApplyAttribute(std::string_view name, std::string_view value) override;
+  void Arrange(const Rect& rect) override;
+  void Paint(Painter& painter) const override;
+  CControlUI* HitTest(Point point) override;
+  bool OnWheel(int delta) override;
+  void SetContext(ControlContext* context) override;
+
+  const Edges& GetInset() const { return inset_; }
+
+ protected:
+  // Places the children inside rect (the container's own rectangle).
+  virtual void ArrangeItems(const Rect& rect);
+  // Shows the scroll bar along the right of area when content is taller than it; returns the area left
+  // for the children and the logical offset to scroll them by.
+  Rect ArrangeScrollBar(const Rect& area, int contentHeight, int& offset);
+  // Stacked children are clipped to area.
+  void PaintItems(Painter& painter, const Rect& area) const;
+  void PaintScrollBar(Painter& painter) const;
+  const std::vector<std::unique_ptr<CControlUI>>& Items() const { return items_; }
+
+ private:
+  void EnableScrollBar(bool enable);
+  void StyleScrollBar();
+
+  std::vector<std::unique_ptr<CControlUI>> items_;
+  Edges inset_;
+  int scrollStep_ = 30;
+  std::unique_ptr<CScrollBarUI> vscroll_;
+  AttributeList vscrollStyle_;
+};
+
+}  // namespace ui

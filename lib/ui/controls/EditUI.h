@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/controls/LabelUI.h"
+
+namespace ui {
+
+// A single-line edit; this toolkit shows its text inside the text padding and takes the focus on a press.
+// Images: disabledimage, focusedimage (while focused), hotimage, normalimage.
+class CEditUI : public CLabelUI {
+ public:
+  std::string_view GetClass() const override { return "Edit"; }
+  bool ApplyAttribute(std::string_view name, std::string_view value) override;
+  void Paint(Painter& painter) const override;
+  bool TakesPointer() const override { return true; }
+  void OnPress(Point point) override;
+
+  bool IsReadOnly() const { return readOnly_; }
+
+ private:
+  ImageRef normal_;
+  ImageRef hot_;
+  ImageRef disabled_;
+  ImageRef focused_;
+  bool readOnly_ = false;
+};
+
+}  // namespace ui

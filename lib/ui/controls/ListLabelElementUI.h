@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+
+#include "ui/controls/LabelUI.h"
+
+namespace ui {
+
+// One item of a combo's list: its text, shaded while the pointer is over it or while it is selected.
+class CListLabelElementUI : public CLabelUI {
+ public:
+  CListLabelElementUI();
+
+  std::string_view GetClass() const override { return "ListLabelElement"; }
+  void Paint(Painter& painter) const override;
+
+  void SetSelected(bool selected);
+  bool IsSelected() const { return selected_; }
+  void SetHighlighted(bool highlighted);
+  // The list's item font (when the item has none of its own) and item alignment.
+  void AdoptListStyle(int font, std::optional<HAlign> align);
+
+ private:
+  bool selected_ = false;
+  bool highlighted_ = false;
+};
+
+}  // namespace ui
