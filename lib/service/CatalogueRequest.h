@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "service/ResultRecords.h"
+
+namespace service {
+
+// The catalogue in a delivered answer; nothing when the answer fails the envelope or a member has a type
+// that cannot be read as a catalogue (an `id` given as a string, `versionlist` given as an object, ...).
+std::optional<CatalogueResult> ReadCatalogueAnswer(const std::string& answer);
+
+// Asks "/v1/all" for the catalogue and hands it to the main window: MSG_CATALOGUE_READY when it holds a
+// version, else MSG_CATALOGUE_NO_VERSIONS (a failed request sends an empty catalogue that way).
+void RequestCatalogue();
+
+// RequestCatalogue on a detached worker thread.
+void StartCatalogueRequest();
+
+}  // namespace service
