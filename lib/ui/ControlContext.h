@@ -17,7 +17,7 @@ class ControlContext {
   virtual ~ControlContext() = default;
   // Logical (100 %) window coordinates.
   virtual void Invalidate(const Rect& area) = 0;
-  // Positions or sizes changed: lay the tree out again before the next paint, hit test or GetPos.
+  // Positions, sizes or visibility changed: lay the tree out again.
   virtual void RequestLayout() = 0;
   // Lays the tree out now when it is out of date.
   virtual void EnsureLayout() = 0;

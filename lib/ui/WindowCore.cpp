@@ -203,12 +203,14 @@ void WindowCore::Invalidate(const Rect& area) {
   native_->Invalidate(Rect{x0, y0, x1 - x0, y1 - y0});
 }
 
+// Laid out at once, so that what code reads back (a scroll bar's visibility, a position) is current.
 void WindowCore::RequestLayout() {
   layoutDirty_ = true;
   if (native_) {
     const Point size = DeviceSize();
     native_->Invalidate(Rect{0, 0, size.x, size.y});
   }
+  EnsureLayout();
 }
 
 void WindowCore::EnsureLayout() {
