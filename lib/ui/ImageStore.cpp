@@ -70,8 +70,12 @@ Image ImageStore::Find(const std::string& name, int scale) {
   const auto key = std::make_pair(name, scale);
   if (const auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
   Image image;
-  if (scale != 100) image = Decode(ScaledImageName(name, scale), scale);
-  if (!image.surface) image = Find(name, 100);
+  if (scale == 100) {
+    image = Decode(name, 100);
+  } else {
+    image = Decode(ScaledImageName(name, scale), scale);
+    if (!image.surface) image = Find(name, 100);
+  }
   if (image.surface) cache_[key] = image;
   return image;
 }

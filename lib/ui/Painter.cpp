@@ -31,16 +31,19 @@ DeviceRect ToDevice(cairo_t* cr, const Rect& r) {
 void DrawPiece(cairo_t* cr, cairo_surface_t* surface, double sx, double sy, double sw, double sh, double dx,
                double dy, double dw, double dh) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  // A piece of its own, padded at its edges, so that filtering never blends in a neighbouring piece.
+  cairo_surface_t* piece = cairo_surface_create_for_rectangle(surface, sx, sy, sw, sh);
   cairo_save(cr);
   cairo_rectangle(cr, dx, dy, dw, dh);
   cairo_clip(cr);
   cairo_translate(cr, dx, dy);
   cairo_scale(cr, dw / sw, dh / sh);
-  cairo_set_source_surface(cr, surface, -sx, -sy);
+  cairo_set_source_surface(cr, piece, 0, 0);
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   if (dw == sw && dh == sh) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
   cairo_restore(cr);
+  cairo_surface_destroy(piece);
 }
 
 }  // namespace
@@ -93,11 +96,18 @@ bool Painter::DrawImage(const ImageRef& ref, const Rect& dest) {
   return true;
 }
 
-void Painter::DrawText(const std::string& text, const Rect& rect, const TextStyle& style) {
-  const Rect box{rect.x + style.padding.left, rect.y + style.padding.top,
-                 rect.width - style.padding.left - style.padding.right,
-                 rect.height - style.padding.top - style.padding.bottom};
-  if (text.empty() || box.Empty()) return;
+namespace {
+
+Rect TextBox(const Rect& rect, const TextStyle& style) {
+  return Rect{rect.x + style.padding.left, rect.y + style.padding.top,
+              rect.width - style.padding.left - style.padding.right,
+              rect.height - style.padding.top - style.padding.bottom};
+}
+
+}  // namespace
+
+PangoLayout* Painter::CreateLayout(const std::string& text, const Rect& box, const TextStyle& style) {
+  if (text.empty() || box.Empty()) return nullptr;
   const FontSpec& font = fonts_.Get(style.font);
 
   PangoLayout* layout = pango_cairo_create_layout(cr_);
@@ -127,6 +137,13 @@ void Painter::DrawText(const std::string& text, const Rect& rect, const TextStyl
   pango_layout_set_alignment(layout, style.align == HAlign::kCenter  ? PANGO_ALIGN_CENTER
                                      : style.align == HAlign::kRight ? PANGO_ALIGN_RIGHT
                                                                      : PANGO_ALIGN_LEFT);
+  return layout;
+}
+
+void Painter::DrawText(const std::string& text, const Rect& rect, const TextStyle& style) {
+  const Rect box = TextBox(rect, style);
+  PangoLayout* layout = CreateLayout(text, box, style);
+  if (!layout) return;
   int width = 0, height = 0;
   pango_layout_get_pixel_size(layout, &width, &height);
   double y = box.y;
@@ -141,6 +158,17 @@ void Painter::DrawText(const std::string& text, const Rect& rect, const TextStyl
   pango_cairo_show_layout(cr_, layout);
   cairo_restore(cr_);
   g_object_unref(layout);
+}
+
+TextFacts Painter::MeasureText(const std::string& text, const Rect& rect, const TextStyle& style) {
+  TextFacts facts;
+  PangoLayout* layout = CreateLayout(text, TextBox(rect, style), style);
+  if (!layout) return facts;
+  facts.lines = pango_layout_get_line_count(layout);
+  facts.ellipsized = pango_layout_is_ellipsized(layout);
+  pango_layout_get_pixel_size(layout, &facts.width, &facts.height);
+  g_object_unref(layout);
+  return facts;
 }
 
 void Painter::Clip(const Rect& rect) {
