@@ -1,7 +1,9 @@
 #include "LoopbackCertificates.h"
 #include "RunningDemo.h"
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 namespace demo_test {
 namespace {
@@ -141,6 +143,32 @@ TEST_F(ProtocolTest, AskingForTheVersionAgainStartsTheOrderOver) {
   EXPECT_EQ(PaymentCheck(odr)["data"]["res"].asInt(), 1);
   EXPECT_EQ(PaymentCheck(odr)["data"]["res"].asInt(), 1);
   EXPECT_EQ(PaymentCheck(odr)["data"]["res"].asInt(), 2);
+}
+
+// The wizard does not wait for one check before starting the next, so checks overlap; every one of
+// them must still count exactly once.
+TEST_F(ProtocolTest, OverlappingChecksEachCountOnce) {
+  const std::string odr = scenario_["versions"][1]["order"]["odr"].asString();
+  const int pendingPolls = scenario_["versions"][1]["order"]["pendingPolls"].asInt();
+  constexpr int kThreads = 4;
+  constexpr int kChecksPerThread = 3;
+  std::atomic<int> pending = 0;
+  std::atomic<int> paid = 0;
+  std::atomic<int> other = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kChecksPerThread; ++i) {
+        const HttpReply reply = PostTo("/v1/cp", "{\"odr\": \"" + odr + "\"}");
+        const int res = ParseJson(reply.body)["data"]["res"].asInt();
+        (res == 1 ? pending : res == 2 ? paid : other)++;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(pending.load(), pendingPolls);
+  EXPECT_EQ(paid.load(), kThreads * kChecksPerThread - pendingPolls);
+  EXPECT_EQ(other.load(), 0);
 }
 
 TEST_F(ProtocolTest, RefusesUnknownOrdersPathsAndBodies) {
