@@ -21,7 +21,7 @@ const char* Usage() {
   return "usage: vellicor-demo-service --cert-dir DIR [options]\n"
          "  --cert-dir DIR           where the run's certificate authority is made (DIR/ca.pem)\n"
          "  --scenario FILE          what the service answers (default: the shipped default scenario)\n"
-         "  --files-dir DIR          where the download files are made (default: DIR of --cert-dir/files)\n"
+         "  --files-dir DIR          where the download files are made (default: <cert-dir>/files)\n"
          "  --port N                 port on 127.0.0.1; 0 picks a free one (default 0)\n"
          "  --port-file FILE         also write the chosen port into FILE\n"
          "  --request-log FILE       record every request as JSON lines into FILE\n"
