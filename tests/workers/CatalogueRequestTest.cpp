@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MainWindowStandIn.h"
+#include "service/CatalogueRequest.h"
+#include "service/Endpoint.h"
+#include "service/WorkerMessages.h"
+#include "support/LoopbackServer.h"
+
+namespace {
+
+using service::CatalogueResult;
+
+class CatalogueRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.IsRunning());
+    service::SetServiceEndpoint(server_.HostAndPort(), server_.CaFile());
+  }
+
+  // Runs one catalogue request against `answer` and returns the one message it sent, with its record.
+  std::pair<unsigned, CatalogueResult> RequestWith(const std::string& answer) {
+    server_.Answer("/v1/all", support::Reply::Json(answer));
+    CatalogueResult copy;
+    support::MainWindowStandIn window(
+        [&](unsigned, std::intptr_t payload) { copy = *reinterpret_cast<const CatalogueResult*>(payload); });
+    service::StartCatalogueRequest();
+    EXPECT_TRUE(window.PumpUntilMessages(1));
+    EXPECT_EQ(window.received().size(), 1u);
+    return {window.received().empty() ? 0u : window.received()[0].message, copy};
+  }
+
+  support::LoopbackServer server_;
+};
+
+TEST_F(CatalogueRequestTest, ThreeVersionsWithoutHotListAreReady) {
+  auto [message, catalogue] = RequestWith(
+      R"({"code":"200","data":{"versionlist":[{"name":"标准版","id":11},{"name":"豪华版","id":12},)"
+      R"({"name":"典藏版","id":13}]}})");
+  EXPECT_EQ(message, MSG_CATALOGUE_READY);
+  ASSERT_EQ(catalogue.versionlist.size(), 3u);
+  EXPECT_EQ(catalogue.versionlist[0].name, "标准版");
+  EXPECT_EQ(catalogue.versionlist[2].id, 13);
+  EXPECT_TRUE(catalogue.hotlist.empty());
+  EXPECT_EQ(catalogue.vip, 0);
+  EXPECT_EQ(catalogue.hotpage, 0);
+  EXPECT_EQ(catalogue.service, "");
+  EXPECT_EQ(catalogue.cp, "");
+}
+
+TEST_F(CatalogueRequestTest, EmptyVersionListStillCarriesTheRestOfTheCatalogue) {
+  auto [message, catalogue] = RequestWith(
+      R"({"code":200,"data":{"versionlist":[],"hotlist":[{"name":"A","url":"https://a.example/"},)"
+      R"({"name":"B","url":"https://b.example/"}],"vip":1,"hotpage":3,"service":"客服","cp":"券"}})");
+  EXPECT_EQ(message, MSG_CATALOGUE_NO_VERSIONS);
+  ASSERT_EQ(catalogue.hotlist.size(), 2u);
+  EXPECT_EQ(catalogue.hotlist[1].url, "https://b.example/");
+  EXPECT_EQ(catalogue.vip, 1);
+  EXPECT_EQ(catalogue.hotpage, 3);
+  EXPECT_EQ(catalogue.service, "客服");
+  EXPECT_EQ(catalogue.cp, "券");
+}
+
+TEST_F(CatalogueRequestTest, VersionMembersAreReadWithTheLibrarysConversions) {
+  auto [message, catalogue] =
+      RequestWith(R"({"code":"200","data":{"versionlist":[{"name":"no id"},{"id":7},{"name":2024,"id":3.9},)"
+                  "{\"name\":\"bad \xff byte\",\"id\":true}]}}");
+  EXPECT_EQ(message, MSG_CATALOGUE_READY);
+  ASSERT_EQ(catalogue.versionlist.size(), 4u);
+  EXPECT_EQ(catalogue.versionlist[0].id, 0);
+  EXPECT_EQ(catalogue.versionlist[1].name, "");
+  EXPECT_EQ(catalogue.versionlist[2].name, "2024");
+  EXPECT_EQ(catalogue.versionlist[2].id, 3);
+  EXPECT_EQ(catalogue.versionlist[3].name, "bad \xEF\xBF\xBD byte");
+  EXPECT_EQ(catalogue.versionlist[3].id, 1);
+}
+
+// Every failure reaches the window the same way: no versions and an empty catalogue.
+TEST_F(CatalogueRequestTest, FailedAnswersSendAnEmptyCatalogue) {
+  const char* answers[] = {
+      R"({"code":"500","data":{"versionlist":[{"name":"x","id":1}],"vip":1}})",
+      R"({"code":"200","data":{"versionlist":[{"name":"x","id":"1"}]}})",
+      R"({"code":"200","data":{"versionlist":{"name":"x","id":1}}})",
+      R"({"code":"200","data":{"versionlist":[{"name":{"zh":"x"},"id":1}]}})",
+      R"({"code":"200","data":{"versionlist":[5]}})",
+      R"({"code":"200","data":{"versionlist":[{"name":"x","id":1}],"vip":"1"}})",
+      R"({"code":"200","data":{"versionlist":[{"name":"x","id":4294967296}]}})",
+      R"({"code":"200","data":[]})",
+      "not json",
+  };
+  for (const char* answer : answers) {
+    SCOPED_TRACE(answer);
+    auto [message, catalogue] = RequestWith(answer);
+    EXPECT_EQ(message, MSG_CATALOGUE_NO_VERSIONS);
+    EXPECT_TRUE(catalogue.versionlist.empty());
+    EXPECT_TRUE(catalogue.hotlist.empty());
+    EXPECT_EQ(catalogue.vip, 0);
+  }
+}
+
+TEST_F(CatalogueRequestTest, BodyIsTheIdentityWithTheGame) {
+  RequestWith(R"({"code":"200","data":{}})");
+  const auto requests = server_.RequestsTo("/v1/all");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
+  const std::string& body = requests[0].body;
+  EXPECT_EQ(body.find("{\n\t\"app\" : 2,\n\t\"cid\" : "), 0u) << body;
+  EXPECT_NE(body.find("\n\t\"gameid\" : 1,\n\t\"mid\" : "), std::string::npos) << body;
+  EXPECT_EQ(body.back(), '}');
+}
+
+TEST_F(CatalogueRequestTest, NothingIsSentWithoutAMainWindow) {
+  server_.Answer("/v1/all", support::Reply::Json(R"({"code":"200","data":{"versionlist":[{"id":1}]}})"));
+  service::RequestCatalogue();
+  EXPECT_EQ(server_.RequestsTo("/v1/all").size(), 1u);
+}
+
+// A worker that waits in its message while the window goes is released and sends nothing more.
+TEST_F(CatalogueRequestTest, WorkerWaitingOnAClosingWindowIsReleased) {
+  server_.Answer("/v1/all", support::Reply::Json(R"({"code":"200","data":{"versionlist":[{"id":1}]}})"));
+  std::atomic<bool> finished{false};
+  std::thread worker;
+  {
+    support::MainWindowStandIn window;
+    worker = std::thread([&] {
+      service::RequestCatalogue();
+      finished = true;
+    });
+    // The window never pumps: once the worker has posted its message it is blocked in it.
+    ASSERT_TRUE(support::PollUntil([&] { return window.PostedTasks() > 0; }));
+    EXPECT_FALSE(finished);
+  }
+  EXPECT_TRUE(support::PollUntil([&] { return finished.load(); }));
+  worker.join();
+}
+
+}  // namespace
