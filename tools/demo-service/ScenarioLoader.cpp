@@ -317,6 +317,25 @@ bool ReadScenario(Reader& r, const Json::Value& root, Scenario& out) {
   return true;
 }
 
+// jsoncpp lists its faults as "* Line 1, Column 17\n  Missing '}' ...\n"; the first one, on one line, is
+// enough.
+std::string FirstParseFault(const std::string& report) {
+  std::string fault;
+  std::size_t start = report.rfind("* ", 0) == 0 ? 2 : 0;
+  const std::size_t next = report.find("\n* ", start);
+  const std::string first =
+      report.substr(start, next == std::string::npos ? std::string::npos : next - start);
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (first[i] != '\n') {
+      fault += first[i];
+    } else if (i + 1 < first.size()) {
+      fault += ":";
+    }
+  }
+  while (fault.find("  ") != std::string::npos) fault.replace(fault.find("  "), 2, " ");
+  return fault;
+}
+
 }  // namespace
 
 ScenarioResult ParseScenario(const std::string& text) {
@@ -326,7 +345,7 @@ ScenarioResult ParseScenario(const std::string& text) {
   Json::Value root;
   std::string parseError;
   if (!parser->parse(text.data(), text.data() + text.size(), &root, &parseError)) {
-    return {std::nullopt, "scenario: not valid JSON: " + parseError};
+    return {std::nullopt, "scenario: not valid JSON: " + FirstParseFault(parseError)};
   }
   Reader reader;
   Scenario scenario;
