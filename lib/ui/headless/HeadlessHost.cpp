@@ -138,6 +138,11 @@ bool HeadlessHost::PumpUntil(const std::function<bool()>& predicate, unsigned re
   }
 }
 
+std::size_t HeadlessHost::WaitingTasks() {
+  std::lock_guard lock(mutex_);
+  return tasks_.size();
+}
+
 void HeadlessHost::At(unsigned delayMs, std::function<void()> action) {
   timers_.push_back(Timer{nullptr, 0, 0, now_ + delayMs, order_++, std::move(action)});
 }

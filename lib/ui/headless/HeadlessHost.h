@@ -57,6 +57,8 @@ class HeadlessHost : public Host {
   // Runs waiting tasks (cross-thread messages among them) until predicate holds or realTimeBoundMs of
   // real time have passed; the virtual clock stands still. Returns the predicate's last value.
   bool PumpUntil(const std::function<bool()>& predicate, unsigned realTimeBoundMs);
+  // Tasks posted and not yet run (thread-safe).
+  std::size_t WaitingTasks();
   // Runs action on the virtual clock delayMs from now (inside Advance or a loop).
   void At(unsigned delayMs, std::function<void()> action);
   // A loop gives up after this much virtual time without its end (default 10 minutes), or this much real
