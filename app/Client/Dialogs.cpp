@@ -1,0 +1,20 @@
+#include "Dialogs.h"
+
+void CMessageDialog::InitWindow() {
+  m_text = FindControl<ui::CTextUI>(MessageControlName());
+  if (m_text != nullptr) m_text->SetText(m_message);
+}
+
+void CMessageDialog::Notify(ui::TNotifyUI& msg) {
+  if (msg.sType == "click" && msg.pSender != nullptr) {
+    const std::string& name = msg.pSender->GetName();
+    if (name == "ButtonClose") {
+      Close(0);
+    } else if (name == "ButtonOK") {
+      Close(1);
+    } else if (HasCancel() && name == "ButtonCancel") {
+      Close(0);
+    }
+  }
+  WindowImplBase::Notify(msg);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+
+#include "ui/WindowImplBase.h"
+#include "ui/controls/TextUI.h"
+
+// A small modal window owned by the main window: a text, OK and a close button (and Cancel where the
+// layout has one). Closing with OK gives 1; every other way of closing gives 0.
+class CMessageDialog : public ui::WindowImplBase {
+ public:
+  explicit CMessageDialog(std::string message = {}) : m_message(std::move(message)) {}
+
+  void InitWindow() override;
+  std::intptr_t HandleCustomMessage(unsigned, std::uintptr_t, std::intptr_t, bool&) override { return 0; }
+  void Notify(ui::TNotifyUI& msg) override;
+
+ protected:
+  // The text control this dialog writes its message into, and whether the layout has ButtonCancel.
+  virtual const char* MessageControlName() const = 0;
+  virtual bool HasCancel() const { return false; }
+
+ private:
+  std::string m_message;
+  ui::CTextUI* m_text = nullptr;
+};
+
+// Asks whether the player really wants to quit.
+class CCloseDialog : public CMessageDialog {
+ public:
+  CCloseDialog() : CMessageDialog("确定退出Vellicor-安装向导？") {}
+  std::string GetWindowClassName() const override { return "Quorvane-1-CloseDialog"; }
+  std::string GetSkinFile() override { return "CloseDialog.xml"; }
+
+ protected:
+  const char* MessageControlName() const override { return "TextClose"; }
+  bool HasCancel() const override { return true; }
+};
+
+// Offers the one-time coupon to a player who saw a payment code and did not pay.
+class CCouponDialog : public CMessageDialog {
+ public:
+  using CMessageDialog::CMessageDialog;
+  std::string GetWindowClassName() const override { return "Quorvane-1-CouponDialog"; }
+  std::string GetSkinFile() override { return "CouponDialog.xml"; }
+
+ protected:
+  const char* MessageControlName() const override { return "TextCoupon"; }
+};
+
+// Shows the customer-service text of the catalogue.
+class CServiceDialog : public CMessageDialog {
+ public:
+  using CMessageDialog::CMessageDialog;
+  std::string GetWindowClassName() const override { return "Quorvane-1-ServiceDialog"; }
+  std::string GetSkinFile() override { return "ServiceDialog.xml"; }
+
+ protected:
+  const char* MessageControlName() const override { return "TextService"; }
+};
+
+// Creates the dialog owned by `owner`, centres it, runs it modally and destroys it; returns its result.
+// The class name is also the window's title.
+template <class Dialog, class... Args>
+std::uintptr_t ShowModalDialog(ui::WindowImplBase* owner, Args&&... args) {
+  Dialog dialog(std::forward<Args>(args)...);
+  if (!dialog.Create(owner, dialog.GetWindowClassName())) return 0;
+  dialog.CenterWindow();
+  return dialog.ShowModal();
+}

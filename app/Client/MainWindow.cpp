@@ -1,0 +1,197 @@
+#include "MainWindow.h"
+
+#include "WizardTimers.h"
+#include "service/CatalogueRequest.h"
+#include "service/MainWindowLink.h"
+#include "service/WorkerMessages.h"
+#include "ui/WindowMessages.h"
+#include "ui/controls/ScrollBarUI.h"
+
+CMainWindow* g_mainWindow = nullptr;
+
+namespace {
+
+const char kGameFrameImage[] = "1\\a.png";
+const char kGamePictureImage[] = "1\\b.png";
+
+template <class T>
+T* Find(const CMainWindow& window, const char* name) {
+  return window.FindControl<T>(name);
+}
+
+}  // namespace
+
+CMainWindow::~CMainWindow() = default;
+
+std::string CMainWindow::GetWindowClassName() const {
+  return "Quorvane-1-MainWindow";
+}
+
+std::string CMainWindow::GetSkinFile() {
+  return "MainWindow.xml";
+}
+
+void CMainWindow::InitWindow() {
+  FindControls();
+  if (m_gameWindow->GetBkImage() != kGameFrameImage) m_gameWindow->SetBkImage(kGameFrameImage);
+  if (m_gameImage->GetBkImage() != kGamePictureImage) m_gameImage->SetBkImage(kGamePictureImage);
+
+  m_mask->SetVisible(false);
+  g_currentPage = 1;
+  m_buttonBack->SetVisible(false);
+  m_buttonService->SetVisible(false);
+  m_hotList->SetVisible(false);
+  ShowOnlyPage(1);
+  m_versionList->SetEnabled(false);
+  m_buttonInit->SetVisible(false);
+  m_buttonRefresh->SetVisible(false);
+  m_loadingText->SetVisible(true);
+  m_loading->Start();
+  m_loading->SetVisible(true);
+
+  service::PublishMainWindow(GetChannel());
+  service::StartCatalogueRequest();
+}
+
+void CMainWindow::FindControls() {
+  m_gameWindow = Find<ui::CContainerUI>(*this, "GameWindow");
+  m_gameImage = Find<ui::CButtonUI>(*this, "GameImage");
+  m_buttonMin = Find<ui::CButtonUI>(*this, "ButtonMin");
+  m_buttonClose = Find<ui::CButtonUI>(*this, "ButtonClose");
+  m_buttonBack = Find<ui::CButtonUI>(*this, "ButtonBack");
+  m_buttonService = Find<ui::CButtonUI>(*this, "ButtonService");
+  m_hotList = Find<ui::CVerticalLayoutUI>(*this, "VLayoutHotList");
+  m_page1 = Find<ui::CContainerUI>(*this, "Page1");
+  m_versionList = Find<ui::CComboUI>(*this, "ComboVersionList");
+  m_loadingText = Find<ui::CButtonUI>(*this, "LoadingText");
+  m_loading = Find<ui::CLoadingUI>(*this, "Loading");
+  m_buttonInit = Find<ui::CButtonUI>(*this, "ButtonInit");
+  m_buttonRefresh = Find<ui::CButtonUI>(*this, "ButtonRefresh");
+  m_page2 = Find<ui::CContainerUI>(*this, "Page2");
+  m_textInitProgress = Find<ui::CTextUI>(*this, "TextInitProgress");
+  m_initProgress = Find<ui::CProgressUI>(*this, "InitProgress");
+  m_buttonRetry = Find<ui::CButtonUI>(*this, "ButtonRetry");
+  m_page3 = Find<ui::CContainerUI>(*this, "Page3");
+  m_textDesc[0] = Find<ui::CTextUI>(*this, "TextDesc1");
+  m_textDesc[1] = Find<ui::CTextUI>(*this, "TextDesc2");
+  m_textDesc[2] = Find<ui::CTextUI>(*this, "TextDesc3");
+  m_textDesc[3] = Find<ui::CTextUI>(*this, "TextDesc4");
+  m_payQrcode = Find<ui::CButtonUI>(*this, "PayQrcode");
+  m_buttonPaySuccess = Find<ui::CButtonUI>(*this, "ButtonPaySuccess");
+  m_buttonPayTimeout = Find<ui::CButtonUI>(*this, "ButtonPayTimeout");
+  m_buttonPayFailure = Find<ui::CButtonUI>(*this, "ButtonPayFailure");
+  m_page4 = Find<ui::CContainerUI>(*this, "Page4");
+  m_textDiskLack = Find<ui::CTextUI>(*this, "TextDiskLack");
+  m_editFolder = Find<ui::CEditUI>(*this, "EditFolder");
+  m_buttonBrowse = Find<ui::CButtonUI>(*this, "ButtonBrowse");
+  m_buttonDownload = Find<ui::CButtonUI>(*this, "ButtonDownload");
+  m_textDownloadProgress = Find<ui::CTextUI>(*this, "TextDownloadProgress");
+  m_downloadProgress = Find<ui::CProgressUI>(*this, "DownloadProgress");
+  m_page5 = Find<ui::CContainerUI>(*this, "Page5");
+  m_textMessage = Find<ui::CTextUI>(*this, "TextMessage");
+  m_buttonInstall = Find<ui::CButtonUI>(*this, "ButtonInstall");
+  m_buttonUnArchive = Find<ui::CButtonUI>(*this, "ButtonUnArchive");
+  m_buttonFolder = Find<ui::CButtonUI>(*this, "ButtonFolder");
+  m_textUnArchiveProgress = Find<ui::CTextUI>(*this, "TextUnArchiveProgress");
+  m_unArchiveProgress = Find<ui::CProgressUI>(*this, "UnArchiveProgress");
+  m_mask = Find<ui::CContainerUI>(*this, "Mask");
+}
+
+void CMainWindow::ShowOnlyPage(int page) {
+  ui::CContainerUI* pages[] = {m_page1, m_page2, m_page3, m_page4, m_page5};
+  for (int i = 0; i < 5; ++i) pages[i]->SetVisible(i + 1 == page);
+}
+
+std::intptr_t CMainWindow::HandleCustomMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                                               bool& handled) {
+  switch (message) {
+    case ui::kMsgDestroy:
+      ui::PostQuitMessage(0);
+      break;
+    case ui::kMsgSysCommand:
+      if (wParam == ui::kScClose) {
+        if (m_closeEnabled) OnCloseRequest();
+        handled = true;
+      }
+      break;
+    case ui::kMsgDpiChanged:
+      OnDpiChanged();
+      handled = true;
+      break;
+    case ui::kMsgTimer:
+      OnTimer(static_cast<unsigned>(wParam));
+      break;
+    default:
+      if (message >= MSG_CATALOGUE_READY && message <= MSG_EXTRACT_FAILED) OnWorkerMessage(message, lParam);
+      break;
+  }
+  return 0;
+}
+
+void CMainWindow::OnDpiChanged() {
+  ui::CScrollBarUI* scrollBar = m_hotList->GetVerticalScrollBar();
+  if (scrollBar == nullptr || !scrollBar->IsVisible()) return;
+  const ui::DpiInfo dpi = GetDPIObj();
+  if (dpi.previousScale <= 0) return;
+  const long long scaled = static_cast<long long>(scrollBar->GetScrollPos()) * dpi.scale;
+  // Rounded like MulDiv, so the list keeps its place in proportion to the new scale.
+  scrollBar->SetScrollPos(static_cast<int>((scaled + dpi.previousScale / 2) / dpi.previousScale));
+}
+
+void CMainWindow::OnTimer(unsigned id) {
+  switch (id) {
+    case TIMER_INIT_PROGRESS:
+      OnInitProgressTick();
+      break;
+    case TIMER_PAYMENT_POLL:
+      OnPaymentPollTick();
+      break;
+    case TIMER_PAID_DELAY:
+      OnPaidDelayTick();
+      break;
+    default:
+      break;
+  }
+}
+
+// One tick of the initialisation animation. The bar always runs a whole cycle of 100 ticks before the
+// answer of the version request is acted on, and starts a new cycle while there is none:
+//
+//   tick 1..100   bar at the tick count
+//   tick 101      PENDING: bar and count back to 0, the timer keeps running
+//                 PAYMENT: stop, payment page     FREE: stop, download page
+//                 FAILED:  stop, back and retry buttons shown
+void CMainWindow::OnInitProgressTick() {
+  ++m_initTicks;
+  if (m_initTicks <= 100) {
+    m_initProgress->SetValue(m_initTicks);
+    return;
+  }
+  switch (m_versionState) {
+    case VERSION_PENDING:
+      m_initProgress->SetValue(0);
+      m_initTicks = 0;
+      break;
+    case VERSION_PAYMENT:
+      KillTimer(TIMER_INIT_PROGRESS);
+      EnterPaymentPage();
+      break;
+    case VERSION_FREE:
+      KillTimer(TIMER_INIT_PROGRESS);
+      EnterDownloadPage();
+      break;
+    default:
+      KillTimer(TIMER_INIT_PROGRESS);
+      m_buttonBack->SetVisible(true);
+      m_textInitProgress->SetVisible(false);
+      m_initProgress->SetValue(0);
+      m_initTicks = 0;
+      m_buttonRetry->SetVisible(true);
+      break;
+  }
+}
+
+void CMainWindow::OnPaidDelayTick() {
+  KillTimer(TIMER_PAID_DELAY);
+  if (g_currentPage == 3) EnterDownloadPage();
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "service/ResultRecords.h"
+#include "ui/WindowImplBase.h"
+#include "ui/controls/ButtonUI.h"
+#include "ui/controls/ComboUI.h"
+#include "ui/controls/ContainerUI.h"
+#include "ui/controls/EditUI.h"
+#include "ui/controls/LoadingUI.h"
+#include "ui/controls/ProgressUI.h"
+#include "ui/controls/TextUI.h"
+#include "ui/controls/VerticalLayoutUI.h"
+
+// Outcome of the latest version request; only the initialisation animation reads it.
+enum VersionState : std::int32_t {
+  VERSION_PENDING = 0,
+  VERSION_PAYMENT = 1,
+  VERSION_FREE = 2,
+  VERSION_FAILED = 3,
+};
+
+// The wizard's only top-level window and the owner of all wizard state. Five page containers share the
+// lower part of the window; exactly one is visible and g_currentPage says which.
+class CMainWindow : public ui::WindowImplBase {
+ public:
+  CMainWindow() = default;
+  ~CMainWindow() override;
+
+  std::string GetWindowClassName() const override;
+  std::string GetSkinFile() override;
+  void InitWindow() override;
+  std::intptr_t HandleCustomMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                                    bool& handled) override;
+  void Notify(ui::TNotifyUI& msg) override;
+
+ private:
+  void FindControls();
+
+  // Page entries.
+  void EnterStartPage();
+  void EnterPaymentPage();
+  void EnterDownloadPage();
+  void EnterInstallPage();
+  void ShowOnlyPage(int page);
+
+  // Worker messages and timers.
+  void OnWorkerMessage(unsigned message, std::intptr_t lParam);
+  void OnTimer(unsigned id);
+  void OnInitProgressTick();
+  void OnPaymentPollTick();
+  void OnPaidDelayTick();
+  void OnDpiChanged();
+
+  // Catalogue and hot list.
+  void ApplyCatalogue(const service::CatalogueResult& catalogue, bool versionsArrived);
+  void RebuildHotList(const std::vector<service::HotItem>& hotlist);
+  void FillVersionList(const std::vector<service::VersionItem>& versions);
+  void ShowHotListIfPage(int page);
+  void ShowHotList();
+  void OpenHotLink(ui::CControlUI* entry);
+
+  // Payment page.
+  void ShowPaymentOffer();
+  void ShowPaymentResult(ui::CButtonUI* shown);
+  void OnPaymentPaid(const service::DownloadOffer& offer);
+
+  // Click actions.
+  void OnBack();
+  void OnShowService();
+  void OnRefresh();
+  void OnInit();
+  void OnRetry();
+  void RequestVersionAgain();
+  void StartSelectedVersionRequest();
+  void OnCloseRequest();
+
+  // Controls, found once in InitWindow and kept for the window's life.
+  ui::CContainerUI* m_gameWindow = nullptr;
+  ui::CButtonUI* m_gameImage = nullptr;
+  ui::CButtonUI* m_buttonMin = nullptr;
+  ui::CButtonUI* m_buttonClose = nullptr;
+  ui::CButtonUI* m_buttonBack = nullptr;
+  ui::CButtonUI* m_buttonService = nullptr;
+  ui::CVerticalLayoutUI* m_hotList = nullptr;
+  ui::CContainerUI* m_page1 = nullptr;
+  ui::CComboUI* m_versionList = nullptr;
+  ui::CButtonUI* m_loadingText = nullptr;
+  ui::CLoadingUI* m_loading = nullptr;
+  ui::CButtonUI* m_buttonInit = nullptr;
+  ui::CButtonUI* m_buttonRefresh = nullptr;
+  ui::CContainerUI* m_page2 = nullptr;
+  ui::CTextUI* m_textInitProgress = nullptr;
+  ui::CProgressUI* m_initProgress = nullptr;
+  std::int32_t m_initTicks = 0;
+  ui::CButtonUI* m_buttonRetry = nullptr;
+  ui::CContainerUI* m_page3 = nullptr;
+  ui::CTextUI* m_textDesc[4] = {};
+  ui::CButtonUI* m_payQrcode = nullptr;
+  ui::CButtonUI* m_buttonPaySuccess = nullptr;
+  ui::CButtonUI* m_buttonPayTimeout = nullptr;
+  ui::CButtonUI* m_buttonPayFailure = nullptr;
+  ui::CContainerUI* m_page4 = nullptr;
+  ui::CTextUI* m_textDiskLack = nullptr;
+  ui::CEditUI* m_editFolder = nullptr;
+  ui::CButtonUI* m_buttonBrowse = nullptr;
+  ui::CButtonUI* m_buttonDownload = nullptr;
+  ui::CTextUI* m_textDownloadProgress = nullptr;
+  ui::CProgressUI* m_downloadProgress = nullptr;
+  ui::CContainerUI* m_page5 = nullptr;
+  ui::CTextUI* m_textMessage = nullptr;
+  ui::CButtonUI* m_buttonInstall = nullptr;
+  ui::CButtonUI* m_buttonUnArchive = nullptr;
+  ui::CButtonUI* m_buttonFolder = nullptr;
+  ui::CTextUI* m_textUnArchiveProgress = nullptr;
+  ui::CProgressUI* m_unArchiveProgress = nullptr;
+  ui::CContainerUI* m_mask = nullptr;
+
+  // Wizard state.
+  std::int32_t m_vip = 0;
+  std::int32_t m_hotPage = 0;
+  std::string m_serviceText;
+  std::string m_couponText;
+  std::int32_t m_versionState = VERSION_PENDING;
+  service::PaymentOffer m_paymentOffer;
+  service::DownloadOffer m_downloadOffer;
+  bool m_paymentShown = false;
+  bool m_unpaid = true;
+  std::int32_t m_couponAccepted = 0;
+  bool m_closeEnabled = true;
+};
+
+// The one main window, set by the shell while the window object exists. UI thread only: workers reach the
+// window through its channel (service/MainWindowLink.h), never through this pointer.
+extern CMainWindow* g_mainWindow;

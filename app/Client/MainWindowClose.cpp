@@ -1,0 +1,28 @@
+// Quitting the wizard: the confirmation, and the one-time coupon for a player who saw a payment code and
+// did not pay.
+
+#include "Dialogs.h"
+#include "MainWindow.h"
+#include "service/MainWindowLink.h"
+
+void CMainWindow::OnCloseRequest() {
+  m_closeEnabled = false;
+  if (ShowModalDialog<CCloseDialog>(this) == 1) {
+    if (m_couponAccepted == 0 && m_paymentShown && m_unpaid) {
+      m_mask->SetVisible(true);
+      if (ShowModalDialog<CCouponDialog>(this, m_couponText) == 1) {
+        m_couponAccepted = 1;
+        if (g_currentPage == 2 || g_currentPage == 3) {
+          m_versionState = VERSION_PENDING;
+          StartSelectedVersionRequest();
+        }
+      } else {
+        Close(1);
+      }
+      m_mask->SetVisible(false);
+    } else {
+      Close(1);
+    }
+  }
+  m_closeEnabled = true;
+}

@@ -1,0 +1,50 @@
+// The wizard's process: one instance per user session, the main window, then the run report and the
+// desktop entry.
+
+#include <curl/curl.h>
+
+#include <clocale>
+#include <cstring>
+
+#include "MainWindow.h"
+#include "Shell.h"
+#include "platform/SingleInstance.h"
+#include "service/RunReport.h"
+#include "skin/SkinPackage.h"
+#include "ui/gtk/GtkHost.h"
+
+namespace {
+
+// libarchive keeps non-ASCII entry names only under a UTF-8 character type.
+void UseUtf8CharacterType() {
+  const char* current = std::setlocale(LC_ALL, "");
+  if (current == nullptr ||
+      (std::strstr(current, "UTF-8") == nullptr && std::strstr(current, "utf8") == nullptr)) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
+
+}  // namespace
+
+int main() {
+  UseUtf8CharacterType();
+  curl_global_init(CURL_GLOBAL_ALL);
+
+  platform::SingleInstance instance("Quorvane-1");
+  if (!instance.IsFirst()) {
+    // Another wizard runs in this session: it comes to the front, and this one leaves without a trace.
+    instance.AskFirstToPresent();
+    curl_global_cleanup();
+    return 0;
+  }
+
+  ui::SetHost(std::make_unique<ui::GtkHost>());
+  instance.OnPresentRequest([] {
+    if (g_mainWindow != nullptr) g_mainWindow->Present();
+  });
+  RunWizard(SkinPackage());
+  service::SendRunReport();
+  CreateDesktopShortcut();
+  curl_global_cleanup();
+  return 0;
+}
