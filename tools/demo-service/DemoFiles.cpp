@@ -66,9 +66,15 @@ bool WriteArchive(const DownloadFile& file, const std::string& path, std::string
     error = "cannot start an archive writer";
     return false;
   }
-  const int format = file.type == FileType::Zip ? archive_write_set_format_zip(writer.get())
-                                                : archive_write_set_format_7zip(writer.get());
-  if (format != ARCHIVE_OK || archive_write_open_filename(writer.get(), path.c_str()) != ARCHIVE_OK) {
+  // Zip entries are deflated and flagged as UTF-8 names. 7z entries are stored: LZMA takes seconds
+  // over filler that does not compress anyway, and start-up time is what a demo run waits for.
+  const bool formatSet =
+      file.type == FileType::Zip
+          ? archive_write_set_format_zip(writer.get()) == ARCHIVE_OK &&
+                archive_write_set_format_option(writer.get(), "zip", "hdrcharset", "UTF-8") == ARCHIVE_OK
+          : archive_write_set_format_7zip(writer.get()) == ARCHIVE_OK &&
+                archive_write_set_format_option(writer.get(), "7zip", "compression", "store") == ARCHIVE_OK;
+  if (!formatSet || archive_write_open_filename(writer.get(), path.c_str()) != ARCHIVE_OK) {
     error = archive_error_string(writer.get()) ? archive_error_string(writer.get()) : "cannot write";
     return false;
   }
@@ -127,9 +133,11 @@ bool WriteScript(const DownloadFile& file, const std::string& path, std::string&
 std::string FillerBytes(const std::string& entryPath, std::uint64_t offset, std::size_t count) {
   std::string bytes(count, '\0');
   const std::uint64_t seed = PathSeed(entryPath);
+  std::uint64_t word = Mix(seed + offset / 8);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t position = offset + i;
-    bytes[i] = static_cast<char>(Mix(seed + position / 8) >> (8 * (position % 8)));
+    if (position % 8 == 0) word = Mix(seed + position / 8);
+    bytes[i] = static_cast<char>(word >> (8 * (position % 8)));
   }
   return bytes;
 }
