@@ -9,7 +9,9 @@
 
 namespace ui {
 
-GtkHost::GtkHost() { gtk_init(nullptr, nullptr); }
+GtkHost::GtkHost() {
+  gtk_init(nullptr, nullptr);
+}
 
 GtkHost::~GtkHost() {
   std::lock_guard lock(mutex_);
@@ -39,7 +41,8 @@ void GtkHost::RunNested(const std::function<bool()>& done) {
 void GtkHost::Post(std::function<void()> task) {
   std::lock_guard lock(mutex_);
   tasks_.push_back(std::move(task));
-  if (pendingSource_ == 0) pendingSource_ = g_idle_add_full(G_PRIORITY_DEFAULT, &GtkHost::RunOnePosted, this, nullptr);
+  if (pendingSource_ == 0)
+    pendingSource_ = g_idle_add_full(G_PRIORITY_DEFAULT, &GtkHost::RunOnePosted, this, nullptr);
 }
 
 int GtkHost::RunOnePosted(void* data) {
@@ -51,17 +54,16 @@ int GtkHost::RunOnePosted(void* data) {
     std::lock_guard lock(host->mutex_);
     task = std::move(host->tasks_.front());
     host->tasks_.pop_front();
+    host->pendingSource_ =
+        host->tasks_.empty() ? 0 : g_idle_add_full(G_PRIORITY_DEFAULT, &GtkHost::RunOnePosted, host, nullptr);
   }
   task();
-  std::lock_guard lock(host->mutex_);
-  if (!host->tasks_.empty()) return G_SOURCE_CONTINUE;
-  host->pendingSource_ = 0;
   return G_SOURCE_REMOVE;
 }
 
 void GtkHost::ErrorBoxAndExit(const std::string& caption, const std::string& text, int exitCode) {
-  GtkWidget* dialog =
-      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
+                                             "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
@@ -75,6 +77,8 @@ int GtkHost::PrimaryMonitorDpi() const {
   return DesktopDpi(monitor ? gdk_monitor_get_scale_factor(monitor) : 1);
 }
 
-Rect GtkHost::PrimaryWorkArea() const { return DeviceWorkArea(PrimaryMonitorOf(gdk_display_get_default())); }
+Rect GtkHost::PrimaryWorkArea() const {
+  return DeviceWorkArea(PrimaryMonitorOf(gdk_display_get_default()));
+}
 
 }  // namespace ui

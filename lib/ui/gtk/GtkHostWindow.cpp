@@ -14,8 +14,12 @@
 namespace ui {
 namespace {
 
-int FloorDiv(int value, int divisor) { return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor); }
-int CeilDiv(int value, int divisor) { return -FloorDiv(-value, divisor); }
+int FloorDiv(int value, int divisor) {
+  return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+int CeilDiv(int value, int divisor) {
+  return -FloorDiv(-value, divisor);
+}
 
 bool IsX11(GtkWidget* widget) {
 #ifdef GDK_WINDOWING_X11
@@ -120,7 +124,8 @@ struct GtkHostWindow::Signals {
   }
 
   static gboolean State(GtkWidget*, GdkEventWindowState* event, gpointer self) {
-    static_cast<GtkHostWindow*>(self)->minimized_ = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    static_cast<GtkHostWindow*>(self)->minimized_ =
+        (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
     return FALSE;
   }
 
@@ -196,13 +201,21 @@ void GtkHostWindow::ConnectSignals() {
                                     G_CALLBACK(Signals::ScaleChanged), this);
 }
 
-GtkWindow* GtkHostWindow::NativeWindow() const { return GTK_WINDOW(window_); }
+GtkWindow* GtkHostWindow::NativeWindow() const {
+  return GTK_WINDOW(window_);
+}
 
-int GtkHostWindow::Scale() const { return std::max(1, gtk_widget_get_scale_factor(window_)); }
+int GtkHostWindow::Scale() const {
+  return std::max(1, gtk_widget_get_scale_factor(window_));
+}
 
-int GtkHostWindow::ToDevice(double logical) const { return static_cast<int>(std::floor(logical * Scale())); }
+int GtkHostWindow::ToDevice(double logical) const {
+  return static_cast<int>(std::floor(logical * Scale()));
+}
 
-void GtkHostWindow::SetTitle(const std::string& title) { gtk_window_set_title(NativeWindow(), title.c_str()); }
+void GtkHostWindow::SetTitle(const std::string& title) {
+  gtk_window_set_title(NativeWindow(), title.c_str());
+}
 
 void GtkHostWindow::Resize(int width, int height) {
   const int scale = Scale();
@@ -233,7 +246,9 @@ void GtkHostWindow::Show(bool show) {
   }
 }
 
-void GtkHostWindow::Minimize() { gtk_window_iconify(NativeWindow()); }
+void GtkHostWindow::Minimize() {
+  gtk_window_iconify(NativeWindow());
+}
 
 void GtkHostWindow::Present() {
   // Window managers refuse to raise a window for a request without a time stamp; outside of an event
@@ -269,7 +284,9 @@ void GtkHostWindow::BeginMoveDrag(int x, int y) {
   gtk_window_begin_move_drag(NativeWindow(), GDK_BUTTON_PRIMARY, rootX, rootY, lastPressTime_);
 }
 
-int GtkHostWindow::MonitorDpi() const { return DesktopDpi(Scale()); }
+int GtkHostWindow::MonitorDpi() const {
+  return DesktopDpi(Scale());
+}
 
 Rect GtkHostWindow::WorkArea() const {
   GdkDisplay* display = gtk_widget_get_display(window_);
