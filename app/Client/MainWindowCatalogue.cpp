@@ -92,6 +92,7 @@ void CMainWindow::ShowHotList() {
 }
 
 void CMainWindow::OpenHotLink(ui::CControlUI* entry) {
+  // The link comes from the service: only a web link is handed on, so it can never start a local program.
   const std::string& url = entry->GetUserData();
-  if (!url.empty()) platform::CurrentDesktop().OpenLink(url);
+  if (platform::IsWebLink(url)) platform::CurrentDesktop().OpenLink(url);
 }

@@ -11,7 +11,6 @@ namespace {
 class GioDesktop : public Desktop {
  public:
   void OpenLink(const std::string& url) override {
-    if (!IsWebLink(url)) return;
     g_app_info_launch_default_for_uri(url.c_str(), nullptr, nullptr);
   }
 };

@@ -11,8 +11,7 @@ namespace platform {
 class Desktop {
  public:
   virtual ~Desktop() = default;
-  // Opens a web link with the user's default handler. Only http and https links are opened: a link from
-  // the service must never start a local program.
+  // Opens a web link (IsWebLink) with the user's default handler.
   virtual void OpenLink(const std::string& url) = 0;
 };
 

@@ -1,11 +1,16 @@
 #include "service/Worker.h"
 
+#include <atomic>
 #include <system_error>
 #include <thread>
 
 namespace service {
+namespace {
+std::atomic<int> g_runningWorkers{0};
+}
 
 void StartDetached(std::function<void()> work) {
+  ++g_runningWorkers;
   try {
     std::thread([work = std::move(work)]() noexcept {
       try {
@@ -13,10 +18,16 @@ void StartDetached(std::function<void()> work) {
       } catch (...) {
         // Out of memory in the middle of a request: the request is simply lost, like a network failure.
       }
+      --g_runningWorkers;
     }).detach();
   } catch (const std::system_error&) {
     // No thread could be made: the request does not start, and the user may ask again.
+    --g_runningWorkers;
   }
+}
+
+int RunningWorkers() {
+  return g_runningWorkers;
 }
 
 }  // namespace service

@@ -8,4 +8,8 @@ namespace service {
 // an exception that escapes `work` ends only that piece of work, never the program.
 void StartDetached(std::function<void()> work);
 
+// Workers started and not yet ended. Nothing waits for them; the number lets a caller that must not
+// leave work behind (a test, say) wait until they are done.
+int RunningWorkers();
+
 }  // namespace service

@@ -1,5 +1,7 @@
 #include "support/LoopbackServer.h"
 
+#include <atomic>
+
 #include "LoopbackCertificates.h"
 #include "support/Compression.h"
 
@@ -116,12 +118,10 @@ void LoopbackServer::Answer(const std::string& path, Reply reply) {
 }
 
 void LoopbackServer::AnswerInTurn(const std::string& path, std::vector<Reply> replies) {
-  auto next = std::make_shared<std::size_t>(0);
+  auto next = std::make_shared<std::atomic<std::size_t>>(0);
   Handle(path, [replies = std::move(replies), next](const ReceivedRequest&) {
     if (replies.empty()) return Reply::Json("", 404);
-    const std::size_t index = std::min(*next, replies.size() - 1);
-    ++*next;
-    return replies[index];
+    return replies[std::min(next->fetch_add(1), replies.size() - 1)];
   });
 }
 
@@ -152,13 +152,15 @@ bool LoopbackServer::WaitForRequests(const std::string& path, std::size_t count,
 void LoopbackServer::Dispatch(const httplib::Request& request, httplib::Response& response) {
   ReceivedRequest received{request.method, request.path, request.body, request.headers};
   Reply reply = Reply::Json("", 404);
+  Handler handler;
   {
-    // Handlers run under the lock, so a handler that counts its calls needs no lock of its own.
     std::lock_guard lock(mutex_);
     requests_.push_back(received);
     const auto found = handlers_.find(request.path);
-    if (found != handlers_.end()) reply = found->second(received);
+    if (found != handlers_.end()) handler = found->second;
   }
+  // Outside the lock: a handler may wait (for the test to let it answer) while the test reads requests.
+  if (handler) reply = handler(received);
   if (reply.stall) {
     WaitWhileStalled();
     return;

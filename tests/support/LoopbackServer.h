@@ -73,6 +73,8 @@ class LoopbackServer {
   void Answer(const std::string& path, Reply reply);
   // The replies in turn, the last one repeated once they run out.
   void AnswerInTurn(const std::string& path, std::vector<Reply> replies);
+  // Handlers run on the server's threads, several at once when requests overlap, and without a lock of
+  // the server, so a handler may wait for the test.
   void Handle(const std::string& path, Handler handler);
 
   std::vector<ReceivedRequest> Requests() const;
