@@ -27,5 +27,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 run build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run build-asan sanitize -DCMAKE_BUILD_TYPE=Debug -DWIZARD_ASAN=ON
-run build-tsan threads -DCMAKE_BUILD_TYPE=Debug -DWIZARD_TSAN=ON
+# The skin is drawn once; the sanitizer builds embed the same zip.
+skin="$PWD/build/skin/skin.zip"
+run build-asan sanitize -DCMAKE_BUILD_TYPE=Debug -DWIZARD_ASAN=ON -DWIZARD_PREBUILT_SKIN="$skin"
+run build-tsan threads -DCMAKE_BUILD_TYPE=Debug -DWIZARD_TSAN=ON -DWIZARD_PREBUILT_SKIN="$skin"
