@@ -1,5 +1,9 @@
 #include "Dialogs.h"
 
+CCloseDialog* g_closeDialog = nullptr;
+CCouponDialog* g_couponDialog = nullptr;
+CServiceDialog* g_serviceDialog = nullptr;
+
 void CMessageDialog::InitWindow() {
   m_text = FindControl<ui::CTextUI>(MessageControlName());
   if (m_text != nullptr) m_text->SetText(m_message);

@@ -59,12 +59,22 @@ class CServiceDialog : public CMessageDialog {
   const char* MessageControlName() const override { return "TextService"; }
 };
 
-// Creates the dialog owned by `owner`, centres it, runs it modally and destroys it; returns its result.
-// The class name is also the window's title.
+// The dialog of each kind while it exists, null otherwise; at most one of each kind exists at a time.
+extern CCloseDialog* g_closeDialog;
+extern CCouponDialog* g_couponDialog;
+extern CServiceDialog* g_serviceDialog;
+
+// Creates the dialog owned by `owner`, keeps it in `current` while it exists, centres it, runs it
+// modally and destroys it; returns its result. The class name is also the window's title.
 template <class Dialog, class... Args>
-std::uintptr_t ShowModalDialog(ui::WindowImplBase* owner, Args&&... args) {
+std::uintptr_t ShowModalDialog(ui::WindowImplBase* owner, Dialog*& current, Args&&... args) {
   Dialog dialog(std::forward<Args>(args)...);
-  if (!dialog.Create(owner, dialog.GetWindowClassName())) return 0;
-  dialog.CenterWindow();
-  return dialog.ShowModal();
+  current = &dialog;
+  std::uintptr_t result = 0;
+  if (dialog.Create(owner, dialog.GetWindowClassName())) {
+    dialog.CenterWindow();
+    result = dialog.ShowModal();
+  }
+  current = nullptr;
+  return result;
 }

@@ -46,7 +46,7 @@ void CMainWindow::OnBack() {
 
 void CMainWindow::OnShowService() {
   m_closeEnabled = false;
-  ShowModalDialog<CServiceDialog>(this, m_serviceText);
+  ShowModalDialog(this, g_serviceDialog, m_serviceText);
   m_closeEnabled = true;
 }
 

@@ -7,10 +7,10 @@
 
 void CMainWindow::OnCloseRequest() {
   m_closeEnabled = false;
-  if (ShowModalDialog<CCloseDialog>(this) == 1) {
+  if (ShowModalDialog(this, g_closeDialog) == 1) {
     if (m_couponAccepted == 0 && m_paymentShown && m_unpaid) {
       m_mask->SetVisible(true);
-      if (ShowModalDialog<CCouponDialog>(this, m_couponText) == 1) {
+      if (ShowModalDialog(this, g_couponDialog, m_couponText) == 1) {
         m_couponAccepted = 1;
         if (g_currentPage == 2 || g_currentPage == 3) {
           m_versionState = VERSION_PENDING;
