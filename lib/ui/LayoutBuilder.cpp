@@ -63,7 +63,7 @@ struct Builder {
 
   bool ApplyFont(const LayoutNode& node, Layout& layout) {
     int id = 0;
-    FontSpec font;
+    LayoutFont font;
     for (const auto& [name, value] : node.attributes) {
       if (name == "id") {
         const auto v = ParseInt(value);

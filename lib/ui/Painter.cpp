@@ -108,7 +108,7 @@ Rect TextBox(const Rect& rect, const TextStyle& style) {
 
 PangoLayout* Painter::CreateLayout(const std::string& text, const Rect& box, const TextStyle& style) {
   if (text.empty() || box.Empty()) return nullptr;
-  const FontSpec& font = fonts_.Get(style.font);
+  const LayoutFont& font = fonts_.Get(style.font);
 
   PangoLayout* layout = pango_cairo_create_layout(cr_);
   PangoFontDescription* description = pango_font_description_new();

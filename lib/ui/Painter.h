@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/FontSpec.h"
 #include "ui/Geometry.h"
 #include "ui/ImageRef.h"
+#include "ui/LayoutFont.h"
 #include "ui/TextStyle.h"
 
 typedef struct _cairo cairo_t;
