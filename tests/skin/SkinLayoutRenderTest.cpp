@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "skin/SkinPackage.h"
-#include "ui/Resources.h"
-#include "ui/WindowImplBase.h"
+#include "SkinScenes.h"
 #include "ui/controls/ButtonUI.h"
 #include "ui/controls/ComboUI.h"
 #include "ui/controls/ContainerUI.h"
@@ -15,47 +11,15 @@
 #include "ui/controls/ProgressUI.h"
 #include "ui/controls/TextUI.h"
 #include "ui/controls/VerticalLayoutUI.h"
-#include "ui/headless/HeadlessHost.h"
 
 namespace {
 
-class SkinWindow : public ui::WindowImplBase {
- public:
-  explicit SkinWindow(std::string file) : file_(std::move(file)) {}
-  std::string GetWindowClassName() const override { return "SkinLayoutTest"; }
-  std::string GetSkinFile() override { return file_; }
-
- private:
-  std::string file_;
-};
-
-std::filesystem::path OutputFolder() {
-  const char* folder = std::getenv("WIZARD_TEST_OUTPUT");
-  std::filesystem::path path = folder ? folder : std::filesystem::temp_directory_path().string();
-  path /= "skin_layouts";
-  std::filesystem::create_directories(path);
-  return path;
-}
-
-class SkinLayoutRenderTest : public testing::Test {
+class SkinLayoutRenderTest : public SkinHostTest {
  protected:
-  void SetUp() override {
-    auto host = std::make_unique<ui::HeadlessHost>();
-    host_ = host.get();
-    ui::SetHost(std::move(host));
-    // Room for the main window at 150 %, so the scale is not lowered to fit.
-    host_->SetWorkArea({0, 0, 3840, 2160});
-    const auto package = SkinPackage();
-    ui::SetResourceZip(package.data(), package.size());
-  }
-  void TearDown() override { ui::SetHost(nullptr); }
-
   void Save(const SkinWindow& window, const std::string& name) {
-    const std::filesystem::path path = OutputFolder() / (name + ".png");
+    const std::filesystem::path path = TestOutputFolder("skin_layouts") / (name + ".png");
     EXPECT_TRUE(host_->SaveWindowPng(window, path.string())) << path;
   }
-
-  ui::HeadlessHost* host_ = nullptr;
 };
 
 template <class T>
@@ -64,7 +28,7 @@ void ExpectKind(const SkinWindow& window, const char* name) {
 }
 
 TEST_F(SkinLayoutRenderTest, MainWindowBuildsFindsItsControlsAndRendersEveryPage) {
-  for (int dpi : {96, 144}) {
+  for (int dpi : kSceneDpis) {
     SCOPED_TRACE(dpi);
     host_->SetDpi(dpi);
     SkinWindow window("MainWindow.xml");
@@ -87,14 +51,9 @@ TEST_F(SkinLayoutRenderTest, MainWindowBuildsFindsItsControlsAndRendersEveryPage
     ExpectKind<ui::CEditUI>(window, "EditFolder");
     ExpectKind<ui::CLoadingUI>(window, "Loading");
 
-    window.FindControl("GameWindow")->SetBkImage("1\\a.png");
-    window.FindControl("GameImage")->SetBkImage("1\\b.png");
-    window.FindControl("Mask")->SetVisible(false);
-    window.FindControl<ui::CProgressUI>("InitProgress")->SetValue(60);
-    for (int page = 1; page <= 5; ++page) {
-      for (int other = 1; other <= 5; ++other)
-        window.FindControl("Page" + std::to_string(other))->SetVisible(other == page);
-      Save(window, "MainWindow-page" + std::to_string(page) + "-" + std::to_string(window.GetDPIObj().scale));
+    for (int page = 1; page <= kMainWindowPages; ++page) {
+      ShowMainWindowPage(window, page);
+      Save(window, MainWindowSceneName(page, window.GetDPIObj().scale));
     }
     const std::optional<ui::Pixels> pixels = host_->Render(window);
     ASSERT_TRUE(pixels);
@@ -105,15 +64,8 @@ TEST_F(SkinLayoutRenderTest, MainWindowBuildsFindsItsControlsAndRendersEveryPage
 }
 
 TEST_F(SkinLayoutRenderTest, DialogsBuildFindTheirControlsAndRender) {
-  struct Case {
-    const char* file;
-    const char* text;
-    bool cancel;
-  };
-  for (const Case& c :
-       {Case{"CloseDialog.xml", "TextClose", true}, Case{"ServiceDialog.xml", "TextService", false},
-        Case{"CouponDialog.xml", "TextCoupon", false}}) {
-    for (int dpi : {96, 144}) {
+  for (const DialogScene& c : DialogScenes()) {
+    for (int dpi : kSceneDpis) {
       SCOPED_TRACE(std::string(c.file) + " " + std::to_string(dpi));
       host_->SetDpi(dpi);
       SkinWindow window(c.file);
@@ -122,9 +74,8 @@ TEST_F(SkinLayoutRenderTest, DialogsBuildFindTheirControlsAndRender) {
       ExpectKind<ui::CButtonUI>(window, "ButtonOK");
       ExpectKind<ui::CButtonUI>(window, "ButtonClose");
       EXPECT_EQ(window.FindControl<ui::CButtonUI>("ButtonCancel") != nullptr, c.cancel);
-      window.FindControl(c.text)->SetText("确定要退出安装吗？");
-      Save(window, std::string(c.file).substr(0, std::string(c.file).size() - 4) + "-" +
-                       std::to_string(window.GetDPIObj().scale));
+      FillDialog(window, c);
+      Save(window, DialogSceneName(c, window.GetDPIObj().scale));
       window.Close(0);
       host_->Advance(0);
     }
