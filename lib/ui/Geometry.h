@@ -25,6 +25,12 @@ struct Edges {
   bool operator==(const Edges&) const = default;
 };
 
+// rect with each side moved inwards by edges.
+inline Rect Deflate(const Rect& rect, const Edges& edges) {
+  return Rect{rect.x + edges.left, rect.y + edges.top, rect.width - edges.left - edges.right,
+              rect.height - edges.top - edges.bottom};
+}
+
 struct Point {
   int x = 0;
   int y = 0;

@@ -96,16 +96,6 @@ bool Painter::DrawImage(const ImageRef& ref, const Rect& dest) {
   return true;
 }
 
-namespace {
-
-Rect TextBox(const Rect& rect, const TextStyle& style) {
-  return Rect{rect.x + style.padding.left, rect.y + style.padding.top,
-              rect.width - style.padding.left - style.padding.right,
-              rect.height - style.padding.top - style.padding.bottom};
-}
-
-}  // namespace
-
 PangoLayout* Painter::CreateLayout(const std::string& text, const Rect& box, const TextStyle& style) {
   if (text.empty() || box.Empty()) return nullptr;
   const LayoutFont& font = fonts_.Get(style.font);
@@ -141,7 +131,7 @@ PangoLayout* Painter::CreateLayout(const std::string& text, const Rect& box, con
 }
 
 void Painter::DrawText(const std::string& text, const Rect& rect, const TextStyle& style) {
-  const Rect box = TextBox(rect, style);
+  const Rect box = Deflate(rect, style.padding);
   PangoLayout* layout = CreateLayout(text, box, style);
   if (!layout) return;
   int width = 0, height = 0;
@@ -162,7 +152,7 @@ void Painter::DrawText(const std::string& text, const Rect& rect, const TextStyl
 
 TextFacts Painter::MeasureText(const std::string& text, const Rect& rect, const TextStyle& style) {
   TextFacts facts;
-  PangoLayout* layout = CreateLayout(text, TextBox(rect, style), style);
+  PangoLayout* layout = CreateLayout(text, Deflate(rect, style.padding), style);
   if (!layout) return facts;
   facts.lines = pango_layout_get_line_count(layout);
   facts.ellipsized = pango_layout_is_ellipsized(layout);

@@ -158,44 +158,24 @@ void CComboUI::CloseDropBox() {
 // As tall as the items need, at most the drop box size; as wide as the combo unless a width is given.
 Rect CComboUI::DropBoxArea() const {
   const Rect combo = GetPos();
-  const int top = std::max(boxInset_.top, boxExtraInset_.top);
-  const int bottom = std::max(boxInset_.bottom, boxExtraInset_.bottom);
-  int content = 0;
-  for (int i = 0; i < GetCount(); ++i) {
-    const CControlUI* item = GetItemAt(i);
-    if (item->IsVisible())
-      content += item->GetFixedHeight() + item->GetPadding().top + item->GetPadding().bottom;
-  }
-  int height = content + top + bottom;
+  const Edges inset = DropBoxInset();
+  int height = MeasureStack().height + inset.top + inset.bottom;
   if (boxSize_.y > 0) height = std::min(height, boxSize_.y);
   const int width = boxSize_.x > 0 ? boxSize_.x : combo.width;
   return Rect{combo.x, boxUp_ ? combo.y - height : combo.Bottom(), width, height};
 }
 
+// The drop box's own inset and the combo's "dropboxinset", whichever is wider on each side.
+Edges CComboUI::DropBoxInset() const {
+  return Edges{std::max(boxInset_.left, boxExtraInset_.left), std::max(boxInset_.top, boxExtraInset_.top),
+               std::max(boxInset_.right, boxExtraInset_.right),
+               std::max(boxInset_.bottom, boxExtraInset_.bottom)};
+}
+
 void CComboUI::ArrangeDropBox() {
-  const Rect box = DropBoxArea();
-  const Edges inset{
-      std::max(boxInset_.left, boxExtraInset_.left), std::max(boxInset_.top, boxExtraInset_.top),
-      std::max(boxInset_.right, boxExtraInset_.right), std::max(boxInset_.bottom, boxExtraInset_.bottom)};
-  Rect area{box.x + inset.left, box.y + inset.top, box.width - inset.left - inset.right,
-            box.height - inset.top - inset.bottom};
-  int content = 0;
-  for (int i = 0; i < GetCount(); ++i) {
-    const CControlUI* item = GetItemAt(i);
-    if (item->IsVisible())
-      content += item->GetFixedHeight() + item->GetPadding().top + item->GetPadding().bottom;
-  }
   int offset = 0;
-  area = ArrangeScrollBar(area, content, offset);
-  int y = area.y - offset;
-  for (int i = 0; i < GetCount(); ++i) {
-    CControlUI* item = GetItemAt(i);
-    if (!item->IsVisible()) continue;
-    const Edges& p = item->GetPadding();
-    y += p.top;
-    item->Arrange(Rect{area.x + p.left, y, area.width - p.left - p.right, item->GetFixedHeight()});
-    y += item->GetFixedHeight() + p.bottom;
-  }
+  const Rect area = ArrangeScrollBar(Deflate(DropBoxArea(), DropBoxInset()), MeasureStack().height, offset);
+  StackItems(area, offset, 0);
 }
 
 void CComboUI::PaintDropBox(Painter& painter) const {
@@ -209,9 +189,8 @@ void CComboUI::PaintDropBox(Painter& painter) const {
 
 Rect CComboUI::DropBoxItemsArea() const {
   const Rect box = DropBoxArea();
-  const int top = std::max(boxInset_.top, boxExtraInset_.top);
-  const int bottom = std::max(boxInset_.bottom, boxExtraInset_.bottom);
-  return Rect{box.x, box.y + top, box.width, box.height - top - bottom};
+  const Edges inset = DropBoxInset();
+  return Rect{box.x, box.y + inset.top, box.width, box.height - inset.top - inset.bottom};
 }
 
 int CComboUI::ItemIndexAt(Point point) const {

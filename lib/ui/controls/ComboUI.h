@@ -55,6 +55,7 @@ class CComboUI : public CContainerUI {
   CListLabelElementUI* Item(int index) const;
   // The drop box without its top and bottom insets: where items show.
   Rect DropBoxItemsArea() const;
+  Edges DropBoxInset() const;
 
   int curSel_ = -1;
   int itemFont_ = -1;

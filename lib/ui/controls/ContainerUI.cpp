@@ -89,16 +89,35 @@ void CContainerUI::Arrange(const Rect& rect) {
 }
 
 void CContainerUI::ArrangeItems(const Rect& rect) {
-  const Rect area{rect.x + inset_.left, rect.y + inset_.top, rect.width - inset_.left - inset_.right,
-                  rect.height - inset_.top - inset_.bottom};
+  const Rect area = Deflate(rect, inset_);
   for (const auto& item : items_) {
     if (item->IsFloat()) {
       item->Arrange(item->FloatRect(rect));
     } else {
-      const Edges& p = item->GetPadding();
-      item->Arrange(Rect{area.x + p.left, area.y + p.top, area.width - p.left - p.right,
-                         area.height - p.top - p.bottom});
+      item->Arrange(Deflate(area, item->GetPadding()));
     }
+  }
+}
+
+CContainerUI::StackExtent CContainerUI::MeasureStack() const {
+  StackExtent extent;
+  for (const auto& item : items_) {
+    if (item->IsFloat() || !item->IsVisible()) continue;
+    extent.height += item->GetFixedHeight() + item->GetPadding().top + item->GetPadding().bottom;
+    if (item->GetFixedHeight() == 0) ++extent.flexible;
+  }
+  return extent;
+}
+
+void CContainerUI::StackItems(const Rect& area, int offset, int share) {
+  int y = area.y - offset;
+  for (const auto& item : items_) {
+    if (item->IsFloat() || !item->IsVisible()) continue;
+    const Edges& p = item->GetPadding();
+    const int height = item->GetFixedHeight() > 0 ? item->GetFixedHeight() : share;
+    y += p.top;
+    item->Arrange(Rect{area.x + p.left, y, area.width - p.left - p.right, height});
+    y += height + p.bottom;
   }
 }
 
@@ -123,8 +142,7 @@ void CContainerUI::Paint(Painter& painter) const {
   CControlUI::Paint(painter);
   const Rect rect = GetPos();
   painter.Clip(rect);
-  PaintItems(painter, Rect{rect.x + inset_.left, rect.y + inset_.top, rect.width - inset_.left - inset_.right,
-                           rect.height - inset_.top - inset_.bottom});
+  PaintItems(painter, Deflate(rect, inset_));
   PaintScrollBar(painter);
   painter.Restore();
 }

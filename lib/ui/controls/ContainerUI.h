@@ -44,6 +44,15 @@ class CContainerUI : public CControlUI {
   Rect ArrangeScrollBar(const Rect& area, int contentHeight, int& offset);
   // Stacked children are clipped to area.
   void PaintItems(Painter& painter, const Rect& area) const;
+  // The stacked (non-floating, visible) children: their heights with paddings, and how many have no
+  // height of their own.
+  struct StackExtent {
+    int height = 0;
+    int flexible = 0;
+  };
+  StackExtent MeasureStack() const;
+  // Stacks them top to bottom from area's top less offset; those without a height get share.
+  void StackItems(const Rect& area, int offset, int share);
   void PaintScrollBar(Painter& painter) const;
   const std::vector<std::unique_ptr<CControlUI>>& Items() const { return items_; }
 
