@@ -1,0 +1,46 @@
+// The README's demo command in its headless form, on the build that runs the tests.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <set>
+
+#include "ChildProcess.h"
+#include "DemoRun.h"
+
+namespace e2e {
+namespace {
+
+double StandardDeviation(const std::filesystem::path& png) {
+  const auto text = RunTool({"identify", "-format", "%[fx:standard_deviation]", png.string()});
+  double value = 0;
+  if (!text || std::from_chars(text->data(), text->data() + text->size(), value).ec != std::errc()) return 0;
+  return value;
+}
+
+std::string Signature(const std::filesystem::path& png) {
+  return RunTool({"identify", "-format", "%#", png.string()}).value_or("");
+}
+
+TEST(DemoCommandTest, HeadlessRunLeavesAScreenshotOfEveryPage) {
+  const std::filesystem::path shots = ShotDir() / "demo";
+  ChildProcess demo({"bash", DEMO_SCRIPT, "--headless", "--no-setup", "--build-dir", WIZARD_BUILD_DIR,
+                     "--screenshots", shots.string()},
+                    {}, (ShotDir() / "demo.log").string());
+  ASSERT_EQ(demo.WaitForExit(std::chrono::seconds(150)), 0) << "see " << (ShotDir() / "demo.log");
+
+  const std::vector<std::string> pages{"01-catalogue", "02-dropbox",      "03-initialising", "04-payment",
+                                       "05-download",  "06-close-dialog", "08-catalogue-150"};
+  std::set<std::string> signatures;
+  for (const std::string& page : pages) {
+    const std::filesystem::path png = shots / (page + ".png");
+    ASSERT_TRUE(std::filesystem::exists(png)) << png;
+    EXPECT_GT(StandardDeviation(png), 0.05) << png << " is blank";
+    signatures.insert(Signature(png));
+  }
+  EXPECT_EQ(signatures.size(), pages.size()) << "two pages have the same screenshot";
+  EXPECT_TRUE(std::filesystem::exists(shots / "requests.jsonl"));
+}
+
+}  // namespace
+}  // namespace e2e
