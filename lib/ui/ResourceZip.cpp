@@ -32,10 +32,6 @@ bool ResourceZip::Open(const void* data, std::size_t size) {
   return zip_ != nullptr;
 }
 
-bool ResourceZip::Contains(std::string_view path) const {
-  return zip_ && zip_name_locate(zip_, NormalizePath(path).c_str(), 0) >= 0;
-}
-
 std::optional<std::string> ResourceZip::Read(std::string_view path) const {
   if (!zip_) return std::nullopt;
   const zip_int64_t index = zip_name_locate(zip_, NormalizePath(path).c_str(), 0);

@@ -22,7 +22,6 @@ class ResourceZip {
   // Replaces the archive; false (and an empty archive) when the bytes are not a readable zip.
   bool Open(const void* data, std::size_t size);
   std::optional<std::string> Read(std::string_view path) const;
-  bool Contains(std::string_view path) const;
 
  private:
   void Close();

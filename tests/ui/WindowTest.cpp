@@ -67,10 +67,36 @@ TEST_F(WindowTest, TimersFireByIdAndARestartRestartsThePeriod) {
   EXPECT_TRUE(Timers(*window).empty());
   Host().Advance(10);
   EXPECT_EQ(Timers(*window), (std::vector<std::uintptr_t>{101}));
+  EXPECT_TRUE(Host().NativeOf(*window)->HasTimer(101));
   window->KillTimer(101);
   window->KillTimer(102);
+  EXPECT_FALSE(Host().NativeOf(*window)->HasTimer(101));
   Host().Advance(1000);
   EXPECT_EQ(Timers(*window).size(), 1u);
+}
+
+TEST_F(WindowTest, MessageLoopRunsTimersUntilPostQuitMessage) {
+  auto window = Open();
+  window->onMessage = [&](const TestWindow::Message& m) {
+    if (m.message == ui::kMsgTimer && Timers(*window).size() == 3) ui::PostQuitMessage(3);
+    return false;
+  };
+  window->SetTimer(101, 100);
+  ui::MessageLoop();
+  EXPECT_EQ(Host().QuitCode(), 3);
+  EXPECT_EQ(Host().Now(), 300u);
+  EXPECT_TRUE(Host().NativeOf(*window)->IsVisible());
+}
+
+TEST_F(WindowTest, AModalLoopThatNeverEndsGivesUpAtItsBound) {
+  auto owner = Open();
+  TestWindow dialog;
+  ASSERT_TRUE(dialog.Create(owner.get(), "dialog"));
+  dialog.SetTimer(5, 100);
+  Host().SetLoopBounds(1000, 100);
+  EXPECT_EQ(dialog.ShowModal(), 0u);
+  EXPECT_TRUE(dialog.IsWindow());
+  EXPECT_EQ(Timers(dialog).size(), 10u);
 }
 
 TEST_F(WindowTest, CloseIsPostedThenDestroysWithDestroyLast) {

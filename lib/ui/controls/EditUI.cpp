@@ -1,6 +1,5 @@
 #include "ui/controls/EditUI.h"
 
-#include "ui/AttributeValues.h"
 #include "ui/ControlContext.h"
 #include "ui/Painter.h"
 
@@ -14,9 +13,7 @@ bool CEditUI::ApplyAttribute(std::string_view name, std::string_view value) {
                                                : nullptr;
   if (target) {
     if (const auto v = ImageAttribute(value)) *target = *v;
-  } else if (name == "readonly") {
-    if (const auto v = ParseBool(value)) readOnly_ = *v;
-  } else {
+  } else if (name != "readonly") {
     return CLabelUI::ApplyAttribute(name, value);
   }
   Invalidate();

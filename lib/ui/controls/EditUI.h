@@ -4,7 +4,8 @@
 
 namespace ui {
 
-// A single-line edit; this toolkit shows its text inside the text padding and takes the focus on a press.
+// A single-line edit that shows its text inside the text padding and takes the focus on a press. It takes
+// no typed input, so "readonly" is accepted and already true.
 // Images: disabledimage, focusedimage (while focused), hotimage, normalimage.
 class CEditUI : public CLabelUI {
  public:
@@ -14,14 +15,11 @@ class CEditUI : public CLabelUI {
   bool TakesPointer() const override { return true; }
   void OnPress(Point point) override;
 
-  bool IsReadOnly() const { return readOnly_; }
-
  private:
   ImageRef normal_;
   ImageRef hot_;
   ImageRef disabled_;
   ImageRef focused_;
-  bool readOnly_ = false;
 };
 
 }  // namespace ui
