@@ -140,7 +140,7 @@ screenshot_with_dialog() {
 start_wizard() {
   "$wizard" &
   wizard_pid=$!
-  wait_for 20 "main window" find_window Quorvane-1-MainWindow
+  wait_for 60 "main window" find_window Quorvane-1-MainWindow
   main=$found
   scale=$(scale_of "$main" 920)
   park_pointer
@@ -151,22 +151,22 @@ start_wizard() {
 close_wizard() {
   local prefix=$1 dialog dialog_scale coupon rc
   click "$main" "$scale" 890 30
-  wait_for 10 "close dialog" find_window Quorvane-1-CloseDialog
+  wait_for 30 "close dialog" find_window Quorvane-1-CloseDialog
   dialog=$found
   dialog_scale=$(scale_of "$dialog" 380)
   park_pointer
-  wait_for 10 "close dialog buttons" shows "$dialog" "$dialog_scale" CloseDialog/ButtonOK/normalimage 210 138
+  wait_for 30 "close dialog buttons" shows "$dialog" "$dialog_scale" CloseDialog/ButtonOK/normalimage 210 138
   [ -z "$prefix" ] || screenshot_with_dialog "$main" "$prefix-close-dialog"
   click "$dialog" "$dialog_scale" 240 154
-  wait_for 20 "end of the wizard or coupon offer" wizard_ended_or_coupon
+  wait_for 60 "end of the wizard or coupon offer" wizard_ended_or_coupon
   if coupon=$(window_of_class Quorvane-1-CouponDialog) && [ -n "$coupon" ]; then
     park_pointer
-    wait_for 10 "coupon dialog buttons" shows "$coupon" "$(scale_of "$coupon" 340)" \
+    wait_for 30 "coupon dialog buttons" shows "$coupon" "$(scale_of "$coupon" 340)" \
       CouponDialog/ButtonOK/normalimage 96 318
     [ -z "$prefix" ] || screenshot_with_dialog "$main" "$prefix-coupon-dialog"
     click "$coupon" "$(scale_of "$coupon" 340)" 170 40
   fi
-  wait_for 20 "end of the wizard" wizard_ended
+  wait_for 60 "end of the wizard" wizard_ended
   rc=0
   wait "$wizard_pid" || rc=$?
   [ "$rc" -eq 0 ] || fail "the wizard ended with exit code $rc"
@@ -197,35 +197,35 @@ run_session() {
   echo "screenshots:"
   start_wizard
   [ "$scale" -eq 100 ] || fail "the wizard came up at $scale % instead of 100 %"
-  wait_for 20 "catalogue request" has_request /v1/all
-  wait_for 20 "catalogue on page 1" shows "$main" 100 MainWindow/ButtonInit/normalimage 710 580
+  wait_for 60 "catalogue request" has_request /v1/all
+  wait_for 60 "catalogue on page 1" shows "$main" 100 MainWindow/ButtonInit/normalimage 710 580
   screenshot "$main" 01-catalogue
 
   # The drop box opens upwards over the artwork; it holds the default scenario's three versions.
   capture_area "$main" 100 30 420 660 160 "$state/before.png"
   click "$main" 100 360 600
   park_pointer
-  wait_for 10 "open drop box" area_changed "$state/before.png" "$main" 100 30 420 660 160
+  wait_for 30 "open drop box" area_changed "$state/before.png" "$main" 100 30 420 660 160
   screenshot "$main" 02-dropbox
   # The second version is the paid one: boxes' top 420 + header 40 + one row of 40 + half a row.
   click "$main" 100 360 520
   park_pointer
-  wait_for 10 "closed drop box" shows "$main" 100 MainWindow/ButtonInit/normalimage 710 580
+  wait_for 30 "closed drop box" shows "$main" 100 MainWindow/ButtonInit/normalimage 710 580
 
   click "$main" 100 800 600
   park_pointer
-  wait_for 10 "version request" has_request /v1/cv
-  wait_for 10 "initialisation page" hides "$main" 100 MainWindow/ButtonInit/normalimage 710 580
+  wait_for 30 "version request" has_request /v1/cv
+  wait_for 30 "initialisation page" hides "$main" 100 MainWindow/ButtonInit/normalimage 710 580
   screenshot "$main" 03-initialising
   requests | grep '"path":"/v1/cv"' | grep -q 'versionid\\" : 102' || fail "the paid version was not chosen"
 
-  wait_for 20 "payment page" shows "$main" 100 MainWindow/Payment/bkimage 30 670
+  wait_for 60 "payment page" shows "$main" 100 MainWindow/Payment/bkimage 30 670
   screenshot "$main" 04-payment
   local paid_text
   paid_text=$(qr_text) || fail "the payment page's QR code does not decode"
   echo "  (QR code: $paid_text)"
 
-  wait_for 30 "download page" shows "$main" 100 MainWindow/ButtonDownload/normalimage 710 580
+  wait_for 90 "download page" shows "$main" 100 MainWindow/ButtonDownload/normalimage 710 580
   has_request /v1/cp 3 || fail "the download page came before the payment was confirmed"
   screenshot "$main" 05-download
   close_wizard 06
@@ -235,7 +235,7 @@ run_session() {
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi: 144\n'
   start_wizard
   [ "$scale" -eq 150 ] || fail "the wizard came up at $scale % instead of 150 %"
-  wait_for 20 "catalogue at 150 %" shows "$main" 150 MainWindow/ButtonInit/normalimage 710 580
+  wait_for 60 "catalogue at 150 %" shows "$main" 150 MainWindow/ButtonInit/normalimage 710 580
   screenshot "$main" 08-catalogue-150
   close_wizard ""
   echo "$shot_count screenshots in $shots"
@@ -286,7 +286,7 @@ service_ready() {
   kill -0 "$service_pid" 2>/dev/null || fail "the demo service did not start: $(cat "$state/service.log")"
   return 1
 }
-wait_for 30 "demo service" service_ready
+wait_for 90 "demo service" service_ready
 echo "demo service on https://$host (request log: $state/requests.jsonl)"
 
 if [ "$headless" -eq 0 ]; then

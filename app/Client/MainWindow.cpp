@@ -115,8 +115,7 @@ std::intptr_t CMainWindow::HandleCustomMessage(unsigned message, std::uintptr_t 
       }
       break;
     case ui::kMsgDpiChanged:
-      OnDpiChanged();
-      handled = true;
+      handled = KeepHotListPlace();
       break;
     case ui::kMsgTimer:
       OnTimer(static_cast<unsigned>(wParam));
@@ -128,14 +127,15 @@ std::intptr_t CMainWindow::HandleCustomMessage(unsigned message, std::uintptr_t 
   return 0;
 }
 
-void CMainWindow::OnDpiChanged() {
+bool CMainWindow::KeepHotListPlace() {
   ui::CScrollBarUI* scrollBar = m_hotList->GetVerticalScrollBar();
-  if (scrollBar == nullptr || !scrollBar->IsVisible()) return;
+  if (scrollBar == nullptr || !scrollBar->IsVisible()) return false;
   const ui::DpiInfo dpi = GetDPIObj();
-  if (dpi.previousScale <= 0) return;
+  if (dpi.previousScale <= 0) return false;
   const long long scaled = static_cast<long long>(scrollBar->GetScrollPos()) * dpi.scale;
   // Rounded like MulDiv, so the list keeps its place in proportion to the new scale.
   scrollBar->SetScrollPos(static_cast<int>((scaled + dpi.previousScale / 2) / dpi.previousScale));
+  return true;
 }
 
 void CMainWindow::OnTimer(unsigned id) {

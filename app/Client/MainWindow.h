@@ -52,7 +52,9 @@ class CMainWindow : public ui::WindowImplBase {
   void OnInitProgressTick();
   void OnPaymentPollTick();
   void OnPaidDelayTick();
-  void OnDpiChanged();
+  // After a change of scale: the hot list's scroll position in proportion to the new scale. True when
+  // there was a scroll bar to adjust.
+  bool KeepHotListPlace();
 
   // Catalogue and hot list.
   void ApplyCatalogue(const service::CatalogueResult& catalogue, bool versionsArrived);

@@ -27,7 +27,6 @@ void UseUtf8CharacterType() {
 }  // namespace
 
 int main() {
-  UseUtf8CharacterType();
   curl_global_init(CURL_GLOBAL_ALL);
 
   platform::SingleInstance instance("Quorvane-1");
@@ -39,6 +38,8 @@ int main() {
   }
 
   ui::SetHost(std::make_unique<ui::GtkHost>());
+  // After the toolkit, which sets the locale from the environment when it starts.
+  UseUtf8CharacterType();
   instance.OnPresentRequest([] {
     if (g_mainWindow != nullptr) g_mainWindow->Present();
   });

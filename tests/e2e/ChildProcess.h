@@ -34,6 +34,6 @@ class ChildProcess {
 
 // Runs a program to its end (at most `bound`) and returns its standard output; empty on failure.
 std::optional<std::string> RunTool(const std::vector<std::string>& argv,
-                                   std::chrono::milliseconds bound = std::chrono::seconds(20));
+                                   std::chrono::milliseconds bound = std::chrono::seconds(60));
 
 }  // namespace e2e

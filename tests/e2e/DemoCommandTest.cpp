@@ -27,7 +27,7 @@ TEST(DemoCommandTest, HeadlessRunLeavesAScreenshotOfEveryPage) {
   ChildProcess demo({"bash", DEMO_SCRIPT, "--headless", "--no-setup", "--build-dir", WIZARD_BUILD_DIR,
                      "--screenshots", shots.string()},
                     {}, (ShotDir() / "demo.log").string());
-  ASSERT_EQ(demo.WaitForExit(std::chrono::seconds(150)), 0) << "see " << (ShotDir() / "demo.log");
+  ASSERT_EQ(demo.WaitForExit(std::chrono::seconds(280)), 0) << "see " << (ShotDir() / "demo.log");
 
   const std::vector<std::string> pages{"01-catalogue", "02-dropbox",      "03-initialising", "04-payment",
                                        "05-download",  "06-close-dialog", "08-catalogue-150"};

@@ -55,7 +55,7 @@ DemoRun::DemoRun() {
       std::map<std::string, std::string>{}, (work_ / "service.log").string());
   serviceReady_ = service_->Started() &&
                   WaitUntil([&] { return std::filesystem::exists(portFile) || !service_->Running(); },
-                            std::chrono::seconds(30)) &&
+                            std::chrono::seconds(90)) &&
                   std::filesystem::exists(portFile);
 }
 

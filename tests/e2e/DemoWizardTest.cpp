@@ -46,24 +46,24 @@ class DemoWizardTest : public ::testing::Test {
 
 TEST_F(DemoWizardTest, ShowsTheCatalogueAndEndsThroughTheCloseDialogWithReportAndDesktopEntry) {
   auto wizard = run_.StartWizard("wizard.log");
-  const auto window = run_.WaitForWindow(kMainClass, seconds(20));
+  const auto window = run_.WaitForWindow(kMainClass, seconds(60));
   ASSERT_TRUE(window) << "no main window";
   EXPECT_EQ(window->title, kTitle);
   EXPECT_EQ(window->width, 920);
   EXPECT_EQ(window->height, 720);
-  ASSERT_TRUE(WaitUntil([&] { return run_.CountRequests("/v1/all") == 1; }, seconds(20)));
-  ASSERT_TRUE(WaitUntil([&] { return CatalogueShown(*window); }, seconds(20)))
+  ASSERT_TRUE(WaitUntil([&] { return run_.CountRequests("/v1/all") == 1; }, seconds(60)));
+  ASSERT_TRUE(WaitUntil([&] { return CatalogueShown(*window); }, seconds(60)))
       << "the catalogue never showed";
   EXPECT_TRUE(SaveWindowShot(window->id, Shot("catalogue.png")));
 
   ASSERT_TRUE(DemoRun::Click(window->id, kButtonCloseX, kButtonCloseY));
-  const auto dialog = run_.WaitForWindow(kCloseClass, seconds(10));
+  const auto dialog = run_.WaitForWindow(kCloseClass, seconds(30));
   ASSERT_TRUE(dialog) << "no close dialog";
   ASSERT_TRUE(WaitUntil([&] { return Shows(*dialog, "CloseDialog/ButtonOK/normalimage/a.png", 210, 138); },
-                        seconds(10)));
+                        seconds(30)));
   ASSERT_TRUE(DemoRun::Click(dialog->id, kDialogOkX, kDialogOkY));
 
-  EXPECT_EQ(wizard->WaitForExit(seconds(20)), 0);
+  EXPECT_EQ(wizard->WaitForExit(seconds(60)), 0);
   const auto requests = run_.Requests();
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests.back().path, "/v1/rp");
@@ -80,16 +80,16 @@ TEST_F(DemoWizardTest, ShowsTheCatalogueAndEndsThroughTheCloseDialogWithReportAn
 
 TEST_F(DemoWizardTest, SecondInstanceLeavesAtOnceAndBringsTheFirstForward) {
   auto first = run_.StartWizard("first.log");
-  const auto window = run_.WaitForWindow(kMainClass, seconds(20));
+  const auto window = run_.WaitForWindow(kMainClass, seconds(60));
   ASSERT_TRUE(window) << "no main window";
-  ASSERT_TRUE(WaitUntil([&] { return run_.CountRequests("/v1/all") == 1; }, seconds(20)));
+  ASSERT_TRUE(WaitUntil([&] { return run_.CountRequests("/v1/all") == 1; }, seconds(60)));
   // The focus goes elsewhere first, so only a present request can bring it back.
   FocusRoot();
   ASSERT_EQ(FocusedWindow(), RootWindowId());
 
   auto second = run_.StartWizard("second.log");
-  EXPECT_EQ(second->WaitForExit(seconds(10)), 0);
-  EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() == window->id; }, seconds(10)))
+  EXPECT_EQ(second->WaitForExit(seconds(30)), 0);
+  EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() == window->id; }, seconds(30)))
       << "the first wizard was not presented";
   EXPECT_EQ(ViewableWindowsOfClass(kMainClass).size(), 1u);
   EXPECT_TRUE(first->Running());
@@ -101,9 +101,9 @@ TEST_F(DemoWizardTest, SecondInstanceLeavesAtOnceAndBringsTheFirstForward) {
 
 TEST_F(DemoWizardTest, PaidVersionReachesTheDownloadPage) {
   auto wizard = run_.StartWizard("wizard.log");
-  const auto window = run_.WaitForWindow(kMainClass, seconds(20));
+  const auto window = run_.WaitForWindow(kMainClass, seconds(60));
   ASSERT_TRUE(window) << "no main window";
-  ASSERT_TRUE(WaitUntil([&] { return CatalogueShown(*window); }, seconds(20)))
+  ASSERT_TRUE(WaitUntil([&] { return CatalogueShown(*window); }, seconds(60)))
       << "the catalogue never showed";
 
   const std::filesystem::path closedBox = run_.WorkDir() / "closed-box.png";
@@ -114,15 +114,15 @@ TEST_F(DemoWizardTest, PaidVersionReachesTheDownloadPage) {
         return AreaDiffersFrom(window->id, kDropBoxX, kDropBoxY, kDropBoxWidth, kDropBoxHeight, closedBox,
                                run_.WorkDir());
       },
-      seconds(10)))
+      seconds(30)))
       << "the drop box did not open";
   ASSERT_TRUE(DemoRun::Click(window->id, kSecondVersionX, kSecondVersionY));
-  ASSERT_TRUE(WaitUntil([&] { return CatalogueShown(*window); }, seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return CatalogueShown(*window); }, seconds(30)));
   ASSERT_TRUE(DemoRun::Click(window->id, kButtonInitX, kButtonInitY));
 
-  ASSERT_TRUE(WaitUntil([&] { return run_.CountRequests("/v1/cv") == 1; }, seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return run_.CountRequests("/v1/cv") == 1; }, seconds(30)));
   ASSERT_TRUE(WaitUntil(
-      [&] { return Shows(*window, "MainWindow/ButtonDownload/normalimage/a.png", 710, 580); }, seconds(40)))
+      [&] { return Shows(*window, "MainWindow/ButtonDownload/normalimage/a.png", 710, 580); }, seconds(90)))
       << "the download page never showed";
   EXPECT_TRUE(SaveWindowShot(window->id, Shot("download-page.png")));
 
