@@ -17,11 +17,11 @@ std::string AddressFromPciInterfaces(const std::filesystem::path& sysfsRoot,
   return smallest;
 }
 
-std::string MachineIdFromAddressText(std::string_view addressText) {
+std::string MachineIdFromAddressText(std::string_view addressText, const AddressDigest& digest) {
   if (addressText.empty()) return kNoMachineId;
-  std::string digest = crypto::Md5Hex(addressText);
-  if (digest.empty()) return kDigestFailedMachineId;
-  return digest;
+  std::string hex = digest ? digest(addressText) : crypto::Md5Hex(addressText);
+  if (hex.empty()) return kDigestFailedMachineId;
+  return hex;
 }
 
 std::string GetMachineId(const std::filesystem::path& sysfsRoot,

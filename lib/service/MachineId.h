@@ -3,6 +3,7 @@
 #include "platform/PermanentAddress.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,11 @@ inline constexpr char kDigestFailedMachineId[] = "111111111111111111111111111111
 std::string AddressFromPciInterfaces(const std::filesystem::path& sysfsRoot,
                                      const platform::PermanentAddressQuery& permanentAddress);
 
-// The MD5 digest of an address text in upper-case hexadecimal; the 32 zeros for an empty text, the
-// 32 ones when the digest cannot be computed.
-std::string MachineIdFromAddressText(std::string_view addressText);
+// The digest of an address text in upper-case hexadecimal (MD5 unless another digest is given, which
+// returns the empty text when it fails); the 32 zeros for an empty text, the 32 ones when the digest
+// cannot be computed.
+using AddressDigest = std::function<std::string(std::string_view)>;
+std::string MachineIdFromAddressText(std::string_view addressText, const AddressDigest& digest = {});
 
 std::string GetMachineId(const std::filesystem::path& sysfsRoot,
                          const platform::PermanentAddressQuery& permanentAddress);

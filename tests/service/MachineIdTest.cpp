@@ -117,6 +117,19 @@ TEST(MachineIdFromAddressText, EmptyTextGivesZerosWithoutADigest) {
   EXPECT_EQ(service::MachineIdFromAddressText("00E04C6812AB"), OpensslMd5("00E04C6812AB"));
 }
 
+TEST(MachineIdFromAddressText, FailedDigestGivesOnes) {
+  int calls = 0;
+  const auto failing = [&](std::string_view) {
+    ++calls;
+    return std::string();
+  };
+  EXPECT_EQ(service::MachineIdFromAddressText("00E04C6812AB", failing), "11111111111111111111111111111111");
+  EXPECT_EQ(calls, 1);
+  // No address: no digest is even tried.
+  EXPECT_EQ(service::MachineIdFromAddressText("", failing), "00000000000000000000000000000000");
+  EXPECT_EQ(calls, 1);
+}
+
 TEST(GetMachineId, IsStableOnThisMachine) {
   const std::string first = service::GetMachineId();
   EXPECT_EQ(first.size(), 32u);
