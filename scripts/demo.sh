@@ -231,13 +231,39 @@ run_session() {
   close_wizard 06
   [ -f "$HOME/Desktop/Vellicor-安装向导.desktop" ] || fail "no desktop entry was written"
 
-  # The same page 1 at 150 %: GTK reads the desktop's DPI from the X resources (kept by -noreset).
+  # Again at 150 %: GTK reads the desktop's DPI from the X resources (kept by -noreset). This time the
+  # third version, whose order is still open when the player asks for help and then quits: the service
+  # dialog, and the coupon offer after the close dialog.
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi: 144\n'
   start_wizard
   [ "$scale" -eq 150 ] || fail "the wizard came up at $scale % instead of 150 %"
   wait_for 60 "catalogue at 150 %" shows "$main" 150 MainWindow/ButtonInit/normalimage 710 580
   screenshot "$main" 08-catalogue-150
-  close_wizard ""
+  capture_area "$main" 150 30 420 660 160 "$state/before.png"
+  click "$main" 150 360 600
+  park_pointer
+  wait_for 30 "open drop box at 150 %" area_changed "$state/before.png" "$main" 150 30 420 660 160
+  # The third row of the drop box: its top 420 + header 40 + two rows of 40 + half a row.
+  click "$main" 150 360 560
+  park_pointer
+  wait_for 30 "closed drop box at 150 %" shows "$main" 150 MainWindow/ButtonInit/normalimage 710 580
+  click "$main" 150 800 600
+  park_pointer
+  wait_for 30 "second version request" has_request /v1/cv 2
+  requests | grep '"path":"/v1/cv"' | tail -n 1 | grep -q 'versionid\\" : 103' ||
+    fail "the third version was not chosen"
+  wait_for 60 "payment page at 150 %" shows "$main" 150 MainWindow/Payment/bkimage 30 670
+  screenshot "$main" 09-payment-150
+  # The catalogue's hot list belongs to the payment page, so the service button sits beside it.
+  click "$main" 150 600 90
+  wait_for 30 "service dialog" find_window Quorvane-1-ServiceDialog
+  local service_dialog=$found
+  park_pointer
+  wait_for 30 "service dialog buttons" shows "$service_dialog" 150 ServiceDialog/ButtonOK/normalimage 290 138
+  screenshot_with_dialog "$main" 10-service-dialog-150
+  click "$service_dialog" 150 320 154
+  wait_for 30 "service dialog closed" bash -c "! xdotool search --onlyvisible --classname '^Quorvane-1-ServiceDialog\$' >/dev/null"
+  close_wizard 11-150
   echo "$shot_count screenshots in $shots"
 }
 

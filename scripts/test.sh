@@ -9,14 +9,23 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+# The executables of the tests with a label: a sanitizer build compiles only what it runs.
+targets_of_label() {
+  local dir=$1 label=$2
+  comm -12 <(ctest --test-dir "$dir" -N -L "$label" | sed -n 's/^ *Test *#[0-9]*: //p' | sort -u) \
+    <(ninja -C "$dir" -t targets all | sed -n 's/^\([A-Za-z0-9_.-]*\): .*/\1/p' | sort -u)
+}
+
 run() {
   local dir=$1 label=$2
   shift 2
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
   if [ -n "$label" ]; then
+    # shellcheck disable=SC2046
+    cmake --build "$dir" -j "$jobs" --target $(targets_of_label "$dir" "$label")
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$label"
   else
+    cmake --build "$dir" -j "$jobs"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
   fi
 }
