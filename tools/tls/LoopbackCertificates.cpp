@@ -20,7 +20,9 @@ struct CertFree {
 using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
 using CertPtr = std::unique_ptr<X509, CertFree>;
 
-KeyPtr MakeKey() { return KeyPtr(EVP_EC_gen("P-256")); }
+KeyPtr MakeKey() {
+  return KeyPtr(EVP_EC_gen("P-256"));
+}
 
 bool AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
   X509V3_CTX ctx;
@@ -48,14 +50,14 @@ CertPtr MakeCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* 
   X509* signer = issuer != nullptr ? issuer : cert.get();
   X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
   const bool extensionsOk =
-      isAuthority ? AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE") &&
-                        AddExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign") &&
-                        AddExtension(cert.get(), signer, NID_subject_key_identifier, "hash")
-                  : AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE") &&
-                        AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth") &&
-                        AddExtension(cert.get(), signer, NID_subject_alt_name,
-                                     "IP:127.0.0.1,IP:::1,DNS:localhost") &&
-                        AddExtension(cert.get(), signer, NID_authority_key_identifier, "keyid");
+      isAuthority
+          ? AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE") &&
+                AddExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign") &&
+                AddExtension(cert.get(), signer, NID_subject_key_identifier, "hash")
+          : AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE") &&
+                AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth") &&
+                AddExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,IP:::1,DNS:localhost") &&
+                AddExtension(cert.get(), signer, NID_authority_key_identifier, "keyid");
   if (!extensionsOk) return nullptr;
   if (X509_sign(cert.get(), issuerKey != nullptr ? issuerKey : key, EVP_sha256()) == 0) return nullptr;
   return cert;
