@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Sets up everything on a fresh Debian 12 machine and passes the tests:
-#   1. installs the packages (scripts/install-deps.sh),
+#   1. installs the packages (scripts/install-deps.sh) and checks the format of the sources,
 #   2. builds and runs every test,
 #   3. runs the tests labelled "sanitize" under AddressSanitizer + UndefinedBehaviorSanitizer,
 #   4. runs the tests labelled "threads" under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+
+# Every C++ file keeps the repository's format.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 jobs=$(nproc)
 # The executables of the tests with a label: a sanitizer build compiles only what it runs.
