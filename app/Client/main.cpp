@@ -4,12 +4,15 @@
 #include <curl/curl.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "MainWindow.h"
 #include "Shell.h"
 #include "platform/SingleInstance.h"
 #include "service/RunReport.h"
+#include "service/Worker.h"
 #include "skin/SkinPackage.h"
 #include "ui/gtk/GtkHost.h"
 
@@ -46,6 +49,9 @@ int main() {
   RunWizard(SkinPackage());
   service::SendRunReport();
   CreateDesktopShortcut();
+  // Workers still waiting for the service are not waited for; the process ends under them without
+  // tearing down the libraries and objects they are using.
+  if (service::RunningWorkers() > 0) std::_Exit(0);
   curl_global_cleanup();
   return 0;
 }
