@@ -36,7 +36,7 @@ run() {
 # GTK and fontconfig keep caches for the life of the process; those are not leaks of ours.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 
 run build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The skin is drawn once; the sanitizer builds embed the same zip.

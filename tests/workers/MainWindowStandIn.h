@@ -44,10 +44,10 @@ class MainWindowStandIn {
           received_.push_back({message, payload});
         },
         [this](std::function<void()> task) {
-          {
-            std::lock_guard lock(mutex_);
-            tasks_.push_back(std::move(task));
-          }
+          // Under the lock: once the task has run the stand-in may be gone, and the poster must not be
+          // still inside the notification then.
+          std::lock_guard lock(mutex_);
+          tasks_.push_back(std::move(task));
           wake_.notify_one();
         });
     service::PublishMainWindow(channel_);

@@ -57,10 +57,10 @@ void HeadlessHost::RunNested(const std::function<bool()>& done) {
 }
 
 void HeadlessHost::Post(std::function<void()> task) {
-  {
-    std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
-  }
+  // Notified under the lock: once the task has run, the host may be destroyed, and a poster still inside
+  // the notification would touch it.
+  std::lock_guard lock(mutex_);
+  tasks_.push_back(std::move(task));
   posted_.notify_all();
 }
 
