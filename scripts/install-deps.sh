@@ -14,7 +14,7 @@ packages=(
   fonts-noto-cjk
   # tests, demo and benchmarks
   googletest libgtest-dev libgmock-dev
-  xvfb xauth xdotool imagemagick zbar-tools 7zip libarchive-tools
+  xvfb xauth x11-utils xdotool imagemagick zbar-tools 7zip libarchive-tools unzip
   dbus dbus-x11 openssl hyperfine
 )
 
