@@ -8,6 +8,8 @@
 #include "DemoRun.h"
 #include "Polling.h"
 #include "Screen.h"
+#include "service/BodyWriter.h"
+#include "service/Identity.h"
 
 namespace e2e {
 namespace {
@@ -71,6 +73,11 @@ TEST_F(DemoWizardTest, ShowsTheCatalogueAndEndsThroughTheCloseDialogWithReportAn
   EXPECT_EQ(report["app"], 2);
   EXPECT_EQ(report["gameid"], 1);
   EXPECT_EQ(report["ver"], "1.9.16.1");
+  // Byte for byte: the identity of this machine and of the wizard's own file name, as the body writer
+  // writes it.
+  service::IdentityFields fields = service::CollectIdentity();
+  fields.cid = service::GetChannelId(DEMO_WIZARD_EXE);
+  EXPECT_EQ(requests.back().body, service::WriteBody(service::MakeIdentityBody(fields, true)));
 
   std::ifstream entry(run_.Home() / "Desktop" / "Vellicor-安装向导.desktop");
   ASSERT_TRUE(entry) << "no desktop entry";
