@@ -38,6 +38,15 @@ void FillVertical(cairo_t* cr, double y, double h, const Rgba& top, const Rgba& 
   cairo_pattern_destroy(pattern);
 }
 
+void FillHorizontal(cairo_t* cr, double x, double w, const Rgba& left, const Rgba& right) {
+  cairo_pattern_t* pattern = cairo_pattern_create_linear(x, 0, x + w, 0);
+  cairo_pattern_add_color_stop_rgba(pattern, 0, left.r, left.g, left.b, left.a);
+  cairo_pattern_add_color_stop_rgba(pattern, 1, right.r, right.g, right.b, right.a);
+  cairo_set_source(cr, pattern);
+  cairo_fill(cr);
+  cairo_pattern_destroy(pattern);
+}
+
 void SoftShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double spread,
                 const Rgba& color) {
   // Each ring adds a little opacity towards the panel; the sum falls off smoothly like a blur.

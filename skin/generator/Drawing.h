@@ -20,6 +20,8 @@ void SetColor(cairo_t* cr, const Rgba& color);
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double radius);
 // Vertical gradient from top to bottom over [y, y + h].
 void FillVertical(cairo_t* cr, double y, double h, const Rgba& top, const Rgba& bottom);
+// Fills (and consumes) the current path with a horizontal gradient from left to right over [x, x + w].
+void FillHorizontal(cairo_t* cr, double x, double w, const Rgba& left, const Rgba& right);
 // A blurred rounded-rectangle shadow built from stacked translucent outlines, cheap at any scale.
 void SoftShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double spread,
                 const Rgba& color);

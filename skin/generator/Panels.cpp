@@ -61,12 +61,7 @@ void DrawHotListBackground(cairo_t* cr, double w, double h) {
   cairo_rectangle(cr, 0, 0, w, 40);
   cairo_clip(cr);
   RoundedRect(cr, 0.5, 0.5, w - 1, 60, 12);
-  cairo_pattern_t* band = cairo_pattern_create_linear(0, 0, w, 0);
-  cairo_pattern_add_color_stop_rgb(band, 0, 1.0, 0.45, 0.1);
-  cairo_pattern_add_color_stop_rgb(band, 1, 1.0, 0.66, 0.25);
-  cairo_set_source(cr, band);
-  cairo_fill(cr);
-  cairo_pattern_destroy(band);
+  FillHorizontal(cr, 0, w, {1.0, 0.45, 0.1}, {1.0, 0.66, 0.25});
   cairo_restore(cr);
 
   TextStyle heading;
@@ -134,12 +129,7 @@ void DrawEditFace(cairo_t* cr, double w, double h, ButtonState state) {
 
 void DrawProgressFore(cairo_t* cr, double w, double h) {
   RoundedRect(cr, 0, 0, w, h, h / 2);
-  cairo_pattern_t* bar = cairo_pattern_create_linear(0, 0, w, 0);
-  cairo_pattern_add_color_stop_rgb(bar, 0, 1.0, 0.72, 0.3);
-  cairo_pattern_add_color_stop_rgb(bar, 1, 1.0, 0.45, 0.0);
-  cairo_set_source(cr, bar);
-  cairo_fill(cr);
-  cairo_pattern_destroy(bar);
+  FillHorizontal(cr, 0, w, {1.0, 0.72, 0.3}, {1.0, 0.45, 0.0});
   RoundedRect(cr, h / 4, 1, w - h / 2, h * 0.35, h * 0.2);
   SetColor(cr, Hex(0xffffff, 0.35));
   cairo_fill(cr);
@@ -217,12 +207,7 @@ void DrawDialogBackground(cairo_t* cr, double w, double h) {
   RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 8);
   cairo_clip(cr);
   cairo_rectangle(cr, 0, 0, w, 3);
-  cairo_pattern_t* band = cairo_pattern_create_linear(0, 0, w, 0);
-  cairo_pattern_add_color_stop_rgb(band, 0, 0.18, 0.42, 1.0);
-  cairo_pattern_add_color_stop_rgb(band, 1, 1.0, 0.55, 0.1);
-  cairo_set_source(cr, band);
-  cairo_fill(cr);
-  cairo_pattern_destroy(band);
+  FillHorizontal(cr, 0, w, {0.18, 0.42, 1.0}, {1.0, 0.55, 0.1});
   cairo_restore(cr);
   cairo_move_to(cr, 16, 60.5);
   cairo_line_to(cr, w - 16, 60.5);
