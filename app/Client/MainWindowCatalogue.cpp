@@ -5,7 +5,6 @@
 
 #include "MainWindow.h"
 #include "platform/Desktop.h"
-#include "service/MainWindowLink.h"
 #include "ui/controls/ListLabelElementUI.h"
 
 namespace {

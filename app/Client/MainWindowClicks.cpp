@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <string>
-#include <string_view>
 
 #include "Dialogs.h"
 #include "MainWindow.h"
