@@ -7,7 +7,6 @@
 #include "service/MainWindowLink.h"
 #include "service/MemberReaders.h"
 #include "service/Transport.h"
-#include "service/Utf8.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
 
@@ -20,13 +19,6 @@ const Json::Value* ReadList(const Json::Value& data, const char* key) {
   const Json::Value& list = data[key];
   if (list.isNull()) return &kEmpty;
   return list.isArray() ? &list : nullptr;
-}
-
-bool ReadShownText(const Json::Value& object, const char* key, std::string& out) {
-  const std::optional<std::string> text = ReadText(object, key);
-  if (!text) return false;
-  out = Utf8ToWide(*text);
-  return true;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "service/MemberReaders.h"
 
+#include "service/Utf8.h"
+
 #include <cstring>
 
 namespace service {
@@ -26,6 +28,20 @@ std::optional<std::string> ReadText(const Json::Value& object, const char* key) 
   const Json::Value* member = Member(object, key);
   if (member == nullptr) return std::nullopt;
   return ValueAsText(*member);
+}
+
+bool ReadRawText(const Json::Value& object, const char* key, std::string& out) {
+  std::optional<std::string> text = ReadText(object, key);
+  if (!text) return false;
+  out = std::move(*text);
+  return true;
+}
+
+bool ReadShownText(const Json::Value& object, const char* key, std::string& out) {
+  const std::optional<std::string> text = ReadText(object, key);
+  if (!text) return false;
+  out = Utf8ToWide(*text);
+  return true;
 }
 
 std::optional<std::int32_t> ReadInt32(const Json::Value& object, const char* key) {

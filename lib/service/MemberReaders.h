@@ -16,6 +16,12 @@ namespace service {
 std::optional<std::string> ValueAsText(const Json::Value& value);
 std::optional<std::string> ReadText(const Json::Value& object, const char* key);
 
+// ReadText into `out`; false, with `out` unchanged, when the member cannot be read as text. For texts passed
+// on byte for byte: URLs, the order number, the QR text.
+bool ReadRawText(const Json::Value& object, const char* key, std::string& out);
+// The same for a text that is shown or used as a file name: made valid UTF-8 on the way in (Utf8ToWide).
+bool ReadShownText(const Json::Value& object, const char* key, std::string& out);
+
 // true is 1, a fraction is cut towards zero; a number outside the 32-bit range or a string gives nothing.
 std::optional<std::int32_t> ReadInt32(const Json::Value& object, const char* key);
 

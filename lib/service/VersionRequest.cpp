@@ -7,36 +7,23 @@
 #include "service/MainWindowLink.h"
 #include "service/MemberReaders.h"
 #include "service/Transport.h"
-#include "service/Utf8.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
 
 namespace service {
 namespace {
 
-bool ReadRaw(const Json::Value& data, const char* key, std::string& out) {
-  std::optional<std::string> text = ReadText(data, key);
-  if (!text) return false;
-  out = std::move(*text);
-  return true;
-}
-
-bool ReadShown(const Json::Value& data, const char* key, std::string& out) {
-  if (!ReadRaw(data, key, out)) return false;
-  out = Utf8ToWide(out);
-  return true;
-}
-
 bool ReadPaymentOffer(const Json::Value& data, PaymentOffer& offer) {
-  return ReadRaw(data, "odr", offer.odr) && ReadRaw(data, "qrurl", offer.qrurl) &&
-         ReadShown(data, "desc1", offer.desc1) && ReadShown(data, "desc2", offer.desc2) &&
-         ReadShown(data, "desc3", offer.desc3) && ReadShown(data, "desc4", offer.desc4);
+  return ReadRawText(data, "odr", offer.odr) && ReadRawText(data, "qrurl", offer.qrurl) &&
+         ReadShownText(data, "desc1", offer.desc1) && ReadShownText(data, "desc2", offer.desc2) &&
+         ReadShownText(data, "desc3", offer.desc3) && ReadShownText(data, "desc4", offer.desc4);
 }
 
 }  // namespace
 
 bool ReadDownloadOffer(const Json::Value& data, DownloadOffer& offer) {
-  if (!ReadRaw(data, "dlurl", offer.dlurl) || !ReadShown(data, "filename", offer.filename)) return false;
+  if (!ReadRawText(data, "dlurl", offer.dlurl) || !ReadShownText(data, "filename", offer.filename))
+    return false;
   const std::optional<std::uint64_t> size = ReadUInt64(data, "size");
   if (!size) return false;
   offer.size = *size;
