@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestSkin.h"
 #include "ui/Host.h"
 #include "ui/controls/ButtonUI.h"
@@ -123,6 +125,38 @@ TEST_F(InputTest, TheWheelScrollsTheVerticalLayoutUnderThePointerBySteps) {
   EXPECT_EQ(list->GetItemAt(0)->GetPos().y, 100 - 64);
   bar->SetScrollPos(500);
   EXPECT_EQ(bar->GetScrollPos(), 80);
+}
+
+// Entries scrolled under the header band or into the footer are clipped from view, so they take no click.
+TEST_F(InputTest, AnEntryScrolledUnderTheInsetTakesNoClick) {
+  auto window = Open();
+  auto* list = window->FindControl<ui::CVerticalLayoutUI>("List");  // 10,80,120,100; step 16
+  list->SetAttribute("inset", "0,20,0,8");                          // view from y 100 to 172
+  std::vector<ui::CButtonUI*> items;
+  for (int i = 0; i < 5; ++i) {
+    auto* item = new ui::CButtonUI;
+    item->SetAttribute("float", "false");
+    item->SetAttribute("height", "32");
+    list->Add(item);
+    items.push_back(item);
+  }
+  Host().Wheel(*window, 50, 150, -1);
+  ASSERT_EQ(list->GetVerticalScrollBar()->GetScrollPos(), 16);
+  ASSERT_EQ(items[0]->GetPos().y, 84);   // 84 to 116: its top 16 pixels lie under the header band
+  ASSERT_EQ(items[2]->GetPos().y, 148);  // 148 to 180: its last 8 pixels lie in the footer
+
+  struct Case {
+    int y;
+    int item;  // -1: no entry is clicked
+  };
+  for (const Case c :
+       {Case{90, -1}, Case{99, -1}, Case{100, 0}, Case{115, 0}, Case{171, 2}, Case{172, -1}, Case{178, -1}}) {
+    window->notifications.clear();
+    Host().Press(*window, 50, c.y);
+    Host().Release(*window, 50, c.y);
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(Clicks(*window, items[static_cast<std::size_t>(i)]), i == c.item ? 1 : 0) << "y " << c.y;
+  }
 }
 
 class ComboTest : public InputTest {

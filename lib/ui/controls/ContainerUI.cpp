@@ -166,12 +166,16 @@ void CContainerUI::PaintItems(Painter& painter, const Rect& area) const {
   }
 }
 
+// Children are hit only where PaintItems shows them: stacked ones inside the inset, so an entry scrolled
+// under a list's header takes no click.
 CControlUI* CContainerUI::HitTest(Point point) {
   if (!IsVisible() || !GetPos().Contains(point.x, point.y)) return nullptr;
   if (vscroll_ && vscroll_->IsVisible()) {
     if (CControlUI* hit = vscroll_->HitTest(point)) return hit;
   }
+  const bool inArea = Deflate(GetPos(), inset_).Contains(point.x, point.y);
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+    if (!(*it)->IsFloat() && !inArea) continue;
     if (CControlUI* hit = (*it)->HitTest(point)) return hit;
   }
   return this;
