@@ -37,11 +37,10 @@ void CMainWindow::InitWindow() {
   if (m_gameImage->GetBkImage() != kGamePictureImage) m_gameImage->SetBkImage(kGamePictureImage);
 
   m_mask->SetVisible(false);
-  g_currentPage = 1;
   m_buttonBack->SetVisible(false);
   m_buttonService->SetVisible(false);
   m_hotList->SetVisible(false);
-  ShowOnlyPage(1);
+  ShowPage(PAGE_START);
   m_versionList->SetEnabled(false);
   m_buttonInit->SetVisible(false);
   m_buttonRefresh->SetVisible(false);
@@ -56,8 +55,6 @@ void CMainWindow::InitWindow() {
 void CMainWindow::FindControls() {
   m_gameWindow = Find<ui::CContainerUI>(*this, "GameWindow");
   m_gameImage = Find<ui::CButtonUI>(*this, "GameImage");
-  m_buttonMin = Find<ui::CButtonUI>(*this, "ButtonMin");
-  m_buttonClose = Find<ui::CButtonUI>(*this, "ButtonClose");
   m_buttonBack = Find<ui::CButtonUI>(*this, "ButtonBack");
   m_buttonService = Find<ui::CButtonUI>(*this, "ButtonService");
   m_hotList = Find<ui::CVerticalLayoutUI>(*this, "VLayoutHotList");
@@ -97,7 +94,22 @@ void CMainWindow::FindControls() {
   m_mask = Find<ui::CContainerUI>(*this, "Mask");
 }
 
-void CMainWindow::ShowOnlyPage(int page) {
+// The pages and what moves between them; every move goes through here, so the page shown and
+// g_currentPage never disagree.
+//
+//   from          on                                         to
+//   -             window created                             1 start
+//   1 start       ButtonInit                                 2 version
+//   2 version     bar full, version to be paid               3 payment
+//   2 version     bar full, version free                     4 download
+//   3 payment     paid, then the 2-second pause              4 download
+//   4 download    download done                              5 install
+//   2 to 5        ButtonBack                                 1 start
+//
+// Workers read g_currentPage: leaving a page is what makes its payment check, download or extraction
+// stop reporting.
+void CMainWindow::ShowPage(WizardPage page) {
+  g_currentPage = page;
   ui::CContainerUI* pages[] = {m_page1, m_page2, m_page3, m_page4, m_page5};
   for (int i = 0; i < 5; ++i) pages[i]->SetVisible(i + 1 == page);
 }
@@ -152,46 +164,4 @@ void CMainWindow::OnTimer(unsigned id) {
     default:
       break;
   }
-}
-
-// One tick of the initialisation animation. The bar always runs a whole cycle of 100 ticks before the
-// answer of the version request is acted on, and starts a new cycle while there is none:
-//
-//   tick 1..100   bar at the tick count
-//   tick 101      PENDING: bar and count back to 0, the timer keeps running
-//                 PAYMENT: stop, payment page     FREE: stop, download page
-//                 FAILED:  stop, back and retry buttons shown
-void CMainWindow::OnInitProgressTick() {
-  ++m_initTicks;
-  if (m_initTicks <= 100) {
-    m_initProgress->SetValue(m_initTicks);
-    return;
-  }
-  switch (m_versionState) {
-    case VERSION_PENDING:
-      m_initProgress->SetValue(0);
-      m_initTicks = 0;
-      break;
-    case VERSION_PAYMENT:
-      KillTimer(TIMER_INIT_PROGRESS);
-      EnterPaymentPage();
-      break;
-    case VERSION_FREE:
-      KillTimer(TIMER_INIT_PROGRESS);
-      EnterDownloadPage();
-      break;
-    default:
-      KillTimer(TIMER_INIT_PROGRESS);
-      m_buttonBack->SetVisible(true);
-      m_textInitProgress->SetVisible(false);
-      m_initProgress->SetValue(0);
-      m_initTicks = 0;
-      m_buttonRetry->SetVisible(true);
-      break;
-  }
-}
-
-void CMainWindow::OnPaidDelayTick() {
-  KillTimer(TIMER_PAID_DELAY);
-  if (g_currentPage == 3) EnterDownloadPage();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "service/MainWindowLink.h"
 #include "service/ResultRecords.h"
 #include "ui/WindowImplBase.h"
 #include "ui/controls/ButtonUI.h"
@@ -38,52 +39,60 @@ class CMainWindow : public ui::WindowImplBase {
 
  private:
   void FindControls();
+  // Shows `page` alone and makes it the current page (MainWindow.cpp holds the table of moves).
+  void ShowPage(WizardPage page);
 
-  // Page entries.
-  void EnterStartPage();
-  void EnterPaymentPage();
-  void EnterDownloadPage();
-  void EnterInstallPage();
-  void ShowOnlyPage(int page);
-
-  // Worker messages and timers.
+  // Messages, timers and clicks, each handed to its page.
   void OnWorkerMessage(unsigned message, std::intptr_t lParam);
   void OnTimer(unsigned id);
-  void OnInitProgressTick();
-  void OnPaymentPollTick();
-  void OnPaidDelayTick();
+  void OnBack();
+  void OnShowService();
+  void OnCloseRequest();
   // After a change of scale: the hot list's scroll position in proportion to the new scale. True when
   // there was a scroll bar to adjust.
   bool KeepHotListPlace();
+  void ShowPercent(ui::CTextUI* text, const char* prefix, ui::CProgressUI* bar, int percent);
 
-  // Catalogue and hot list.
+  // Page 1, start (MainWindowStartPage.cpp).
   void ApplyCatalogue(const service::CatalogueResult& catalogue, bool versionsArrived);
   void RebuildHotList(const std::vector<service::HotItem>& hotlist);
   void FillVersionList(const std::vector<service::VersionItem>& versions);
-  void ShowHotListIfPage(int page);
+  void ShowHotListIfPage(WizardPage page);
   void ShowHotList();
   void OpenHotLink(ui::CControlUI* entry);
-
-  // Payment page.
-  void ShowPaymentOffer();
-  void ShowPaymentResult(ui::CButtonUI* shown);
-  void OnPaymentPaid(const service::DownloadOffer& offer);
-
-  // Click actions.
-  void OnBack();
-  void OnShowService();
   void OnRefresh();
+
+  // Page 2, version (MainWindowVersionPage.cpp).
   void OnInit();
   void OnRetry();
+  void OnInitProgressTick();
+  void OnVersionPayment(const service::PaymentOffer& offer);
+  void OnVersionFree(const service::DownloadOffer& offer);
   void RequestVersionAgain();
   void StartSelectedVersionRequest();
-  void OnCloseRequest();
+
+  // Page 3, payment (MainWindowPaymentPage.cpp).
+  void EnterPaymentPage();
+  void ShowPaymentOffer();
+  void OnPaymentPollTick();
+  void OnPaymentPaid(const service::DownloadOffer& offer);
+  void OnPaidDelayTick();
+  // The order timed out or failed: polling stops and, on the page, `result` shows.
+  void OnPaymentClosed(ui::CButtonUI* result);
+  void ShowPaymentResult(ui::CButtonUI* shown);
+
+  // Page 4, download (MainWindowDownloadPage.cpp).
+  void EnterDownloadPage();
+  void OnDownloadFailed();
+
+  // Page 5, install (MainWindowInstallPage.cpp).
+  void EnterInstallPage();
+  void OnExtractionDone();
+  void OnExtractionFailed();
 
   // Controls, found once in InitWindow and kept for the window's life.
   ui::CContainerUI* m_gameWindow = nullptr;
   ui::CButtonUI* m_gameImage = nullptr;
-  ui::CButtonUI* m_buttonMin = nullptr;
-  ui::CButtonUI* m_buttonClose = nullptr;
   ui::CButtonUI* m_buttonBack = nullptr;
   ui::CButtonUI* m_buttonService = nullptr;
   ui::CVerticalLayoutUI* m_hotList = nullptr;

@@ -12,7 +12,7 @@ void CMainWindow::OnCloseRequest() {
       m_mask->SetVisible(true);
       if (ShowModalDialog(this, g_couponDialog, m_couponText) == 1) {
         m_couponAccepted = 1;
-        if (g_currentPage == 2 || g_currentPage == 3) {
+        if (g_currentPage == PAGE_VERSION || g_currentPage == PAGE_PAYMENT) {
           m_versionState = VERSION_PENDING;
           StartSelectedVersionRequest();
         }

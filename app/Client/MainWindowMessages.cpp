@@ -1,4 +1,4 @@
-// What the main window does with the messages of its workers.
+// The messages of the main window's workers, each handed to the page it belongs to.
 
 #include <string>
 
@@ -7,79 +7,60 @@
 #include "service/MainWindowLink.h"
 #include "service/WorkerMessages.h"
 
-namespace {
-
-template <class Record>
-const Record& Payload(std::intptr_t lParam) {
-  return *reinterpret_cast<const Record*>(lParam);
-}
-
-std::string PercentText(const char* prefix, std::intptr_t percent) {
-  return prefix + std::to_string(percent) + "%";
-}
-
-}  // namespace
-
 void CMainWindow::OnWorkerMessage(unsigned message, std::intptr_t lParam) {
+  using service::ReadRecord;
   switch (message) {
     case MSG_CATALOGUE_READY:
-      ApplyCatalogue(Payload<service::CatalogueResult>(lParam), true);
+      ApplyCatalogue(ReadRecord<MSG_CATALOGUE_READY>(lParam), true);
       break;
     case MSG_CATALOGUE_NO_VERSIONS:
-      ApplyCatalogue(Payload<service::CatalogueResult>(lParam), false);
+      ApplyCatalogue(ReadRecord<MSG_CATALOGUE_NO_VERSIONS>(lParam), false);
       break;
     case MSG_VERSION_PAYMENT:
-      m_versionState = VERSION_PAYMENT;
-      m_paymentOffer = Payload<service::PaymentOffer>(lParam);
-      if (g_currentPage == 3) ShowPaymentOffer();
+      OnVersionPayment(ReadRecord<MSG_VERSION_PAYMENT>(lParam));
       break;
     case MSG_VERSION_FREE:
-      m_versionState = VERSION_FREE;
-      m_downloadOffer = Payload<service::DownloadOffer>(lParam);
+      OnVersionFree(ReadRecord<MSG_VERSION_FREE>(lParam));
       break;
     case MSG_VERSION_FAILED:
       m_versionState = VERSION_FAILED;
       break;
     case MSG_PAYMENT_PAID:
-      OnPaymentPaid(Payload<service::DownloadOffer>(lParam));
+      OnPaymentPaid(ReadRecord<MSG_PAYMENT_PAID>(lParam));
       break;
     case MSG_PAYMENT_TIMEOUT:
-      KillTimer(TIMER_PAYMENT_POLL);
-      if (g_currentPage == 3) ShowPaymentResult(m_buttonPayTimeout);
+      OnPaymentClosed(m_buttonPayTimeout);
       break;
     case MSG_PAYMENT_FAILED:
-      KillTimer(TIMER_PAYMENT_POLL);
-      if (g_currentPage == 3) ShowPaymentResult(m_buttonPayFailure);
+      OnPaymentClosed(m_buttonPayFailure);
       break;
     case MSG_DOWNLOAD_PROGRESS:
-      m_textDownloadProgress->SetText(PercentText("下载进度", lParam));
-      m_downloadProgress->SetValue(static_cast<int>(lParam));
+      ShowPercent(m_textDownloadProgress, "下载进度", m_downloadProgress,
+                  ReadRecord<MSG_DOWNLOAD_PROGRESS>(lParam).value);
       break;
     case MSG_DOWNLOAD_DONE:
       EnterInstallPage();
       break;
     case MSG_DOWNLOAD_FAILED:
-      m_editFolder->SetEnabled(true);
-      m_buttonBrowse->SetEnabled(true);
-      m_buttonDownload->SetEnabled(true);
-      m_textDownloadProgress->SetText(
-          "下载失败，请退出杀毒软件、检查网络连接、检查磁盘剩余空间、选择非系统文件夹");
+      OnDownloadFailed();
       break;
     case MSG_EXTRACT_PROGRESS:
-      m_textUnArchiveProgress->SetText(PercentText("解压进度", lParam));
-      m_unArchiveProgress->SetValue(static_cast<int>(lParam));
+      ShowPercent(m_textUnArchiveProgress, "解压进度", m_unArchiveProgress,
+                  ReadRecord<MSG_EXTRACT_PROGRESS>(lParam).value);
       break;
     case MSG_EXTRACT_DONE:
-      m_buttonUnArchive->SetEnabled(true);
-      m_buttonFolder->SetEnabled(true);
-      m_textUnArchiveProgress->SetText("解压完成，打开下载文件夹开始游戏");
+      OnExtractionDone();
       break;
     case MSG_EXTRACT_FAILED:
-      m_buttonUnArchive->SetEnabled(true);
-      m_buttonFolder->SetEnabled(true);
-      m_textUnArchiveProgress->SetText("解压失败，请退出杀毒软件、检查磁盘剩余空间、打开下载文件夹自行解压");
+      OnExtractionFailed();
       break;
     default:
       break;
   }
+}
+
+// The text shows every percentage it is given; the bar itself ignores a value it has or cannot show.
+void CMainWindow::ShowPercent(ui::CTextUI* text, const char* prefix, ui::CProgressUI* bar, int percent) {
+  text->SetText(prefix + std::to_string(percent) + "%");
+  bar->SetValue(percent);
 }

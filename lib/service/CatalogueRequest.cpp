@@ -66,7 +66,11 @@ void RequestCatalogue() {
     catalogue = ReadCatalogueAnswer(answer);
   }
   const CatalogueResult result = catalogue.value_or(CatalogueResult{});
-  SendToMainWindow(result.versionlist.empty() ? MSG_CATALOGUE_NO_VERSIONS : MSG_CATALOGUE_READY, result);
+  if (result.versionlist.empty()) {
+    SendToMainWindow<MSG_CATALOGUE_NO_VERSIONS>(result);
+  } else {
+    SendToMainWindow<MSG_CATALOGUE_READY>(result);
+  }
 }
 
 void StartCatalogueRequest() {

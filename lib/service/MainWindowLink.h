@@ -1,15 +1,24 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <memory>
 
-namespace ui {
-class WindowChannel;
-}
+#include "service/WorkerMessages.h"
+#include "ui/WindowChannel.h"
 
-// The page the main window shows, 1 to 5. Written on the UI thread only; workers read it to decide
-// whether their result is still wanted.
+// The pages of the main window. Workers compare g_currentPage with these numbers to decide whether their
+// result is still wanted, so the values stay 1 to 5.
+enum WizardPage : int {
+  PAGE_START = 1,
+  PAGE_VERSION = 2,
+  PAGE_PAYMENT = 3,
+  PAGE_DOWNLOAD = 4,
+  PAGE_INSTALL = 5,
+};
+
+// The page the main window shows. Written on the UI thread only, by the window's page switch.
 extern std::atomic<int> g_currentPage;
 
 namespace service {
@@ -21,14 +30,38 @@ void PublishMainWindow(std::shared_ptr<ui::WindowChannel> channel);
 // True while a main window is published.
 bool HasMainWindow();
 
-// Hands the message to the main window and waits until the UI thread has handled it, so a record on the
-// caller's stack may travel as the payload. False, with the message dropped, when no window is published
-// or it goes meanwhile.
-bool SendToMainWindow(unsigned message, std::intptr_t payload = 0);
+// True while a main window is published and shows `page`: a worker of that page may still report.
+bool IsPageShown(WizardPage page);
 
-template <class Record>
-bool SendToMainWindow(unsigned message, const Record& record) {
-  return SendToMainWindow(message, reinterpret_cast<std::intptr_t>(&record));
+// The published main window's channel; null when there is none.
+std::shared_ptr<ui::WindowChannel> MainWindowChannel();
+
+// Hands `Message` with its record (the one WorkerMessages.h pairs with it) to the window behind `channel`
+// and waits until the UI thread has handled it, so a record on the caller's stack may travel as the
+// payload. False, with the message dropped, when the window is gone or goes meanwhile.
+template <unsigned Message>
+bool SendThrough(ui::WindowChannel& channel, const RecordOf<Message>& record) {
+  return channel.Send(Message, reinterpret_cast<std::intptr_t>(&record));
+}
+
+template <unsigned Message>
+requires std::same_as<RecordOf<Message>, NoRecord>
+bool SendThrough(ui::WindowChannel& channel) {
+  return SendThrough<Message>(channel, NoRecord{});
+}
+
+// The same to the published main window. The copy of the handle keeps the channel alive while this
+// thread waits in it, even when the window is being destroyed meanwhile.
+template <unsigned Message>
+bool SendToMainWindow(const RecordOf<Message>& record) {
+  const std::shared_ptr<ui::WindowChannel> channel = MainWindowChannel();
+  return channel != nullptr && SendThrough<Message>(*channel, record);
+}
+
+template <unsigned Message>
+requires std::same_as<RecordOf<Message>, NoRecord>
+bool SendToMainWindow() {
+  return SendToMainWindow<Message>(NoRecord{});
 }
 
 }  // namespace service

@@ -12,9 +12,6 @@
 #include "service/WorkerMessages.h"
 
 namespace service {
-namespace {
-constexpr int kPaymentPage = 3;
-}
 
 std::optional<PaymentStatus> ReadPaymentAnswer(const std::string& answer) {
   const std::optional<Json::Value> data = ReadEnvelope(answer);
@@ -38,16 +35,16 @@ void CheckPayment(const std::string& orderNumber) {
   if (!PostJson(ServiceUrl("/v1/cp"), PaymentCheckBody(orderNumber), answer)) return;
   const std::optional<PaymentStatus> status = ReadPaymentAnswer(answer);
   // The page is looked at only now: an answer that comes after the player left the page is dropped.
-  if (!status || g_currentPage != kPaymentPage) return;
+  if (!status || g_currentPage != PAGE_PAYMENT) return;
   switch (status->res) {
     case kOrderPaid:
-      SendToMainWindow(MSG_PAYMENT_PAID, status->download);
+      SendToMainWindow<MSG_PAYMENT_PAID>(status->download);
       break;
     case kOrderTimedOut:
-      SendToMainWindow(MSG_PAYMENT_TIMEOUT);
+      SendToMainWindow<MSG_PAYMENT_TIMEOUT>();
       break;
     case kOrderFailed:
-      SendToMainWindow(MSG_PAYMENT_FAILED);
+      SendToMainWindow<MSG_PAYMENT_FAILED>();
       break;
     default:
       break;

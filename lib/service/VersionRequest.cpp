@@ -62,13 +62,13 @@ void RequestVersion(std::int32_t versionId, std::int32_t coupon) {
   }
   switch (result.kind) {
     case VersionAnswer::kPayment:
-      SendToMainWindow(MSG_VERSION_PAYMENT, result.payment);
+      SendToMainWindow<MSG_VERSION_PAYMENT>(result.payment);
       break;
     case VersionAnswer::kFree:
-      SendToMainWindow(MSG_VERSION_FREE, result.download);
+      SendToMainWindow<MSG_VERSION_FREE>(result.download);
       break;
     case VersionAnswer::kFailed:
-      SendToMainWindow(MSG_VERSION_FAILED);
+      SendToMainWindow<MSG_VERSION_FAILED>();
       break;
   }
 }

@@ -18,10 +18,10 @@ using WindowMessagesTest = WizardTest;
 TEST_F(WindowMessagesTest, ProgressTextsCarryThePercentage) {
   OpenWizard(Catalogue(1, 0));
   ui::WindowChannel& channel = *window_->GetChannel();
-  channel.Send(MSG_DOWNLOAD_PROGRESS, 42);
+  service::SendThrough<MSG_DOWNLOAD_PROGRESS>(channel, {42});
   EXPECT_EQ(Control("TextDownloadProgress")->GetText(), "下载进度42%");
   EXPECT_EQ(Control<ui::CProgressUI>("DownloadProgress")->GetValue(), 42);
-  channel.Send(MSG_EXTRACT_PROGRESS, 7);
+  service::SendThrough<MSG_EXTRACT_PROGRESS>(channel, {7});
   EXPECT_EQ(Control("TextUnArchiveProgress")->GetText(), "解压进度7%");
   EXPECT_EQ(Control<ui::CProgressUI>("UnArchiveProgress")->GetValue(), 7);
 }
@@ -33,13 +33,13 @@ TEST_F(WindowMessagesTest, FailuresEnableTheirControlsAgain) {
        {"EditFolder", "ButtonBrowse", "ButtonDownload", "ButtonUnArchive", "ButtonFolder"}) {
     Control(name)->SetEnabled(false);
   }
-  channel.Send(MSG_DOWNLOAD_FAILED, 0);
+  service::SendThrough<MSG_DOWNLOAD_FAILED>(channel);
   EXPECT_TRUE(Control("EditFolder")->IsEnabled());
   EXPECT_TRUE(Control("ButtonBrowse")->IsEnabled());
   EXPECT_TRUE(Control("ButtonDownload")->IsEnabled());
   EXPECT_EQ(Control("TextDownloadProgress")->GetText(),
             "下载失败，请退出杀毒软件、检查网络连接、检查磁盘剩余空间、选择非系统文件夹");
-  channel.Send(MSG_EXTRACT_FAILED, 0);
+  service::SendThrough<MSG_EXTRACT_FAILED>(channel);
   EXPECT_TRUE(Control("ButtonUnArchive")->IsEnabled());
   EXPECT_TRUE(Control("ButtonFolder")->IsEnabled());
   EXPECT_EQ(Control("TextUnArchiveProgress")->GetText(),
@@ -63,7 +63,7 @@ TEST_F(WindowMessagesTest, FinishedDownloadOpensTheInstallPageInTheFilesMode) {
     SettleRequests("/v1/cv", server_.RequestsTo("/v1/cv").size() + 1);
     AdvanceAndSettle(101 * 50);
     ASSERT_EQ(g_currentPage, 4);
-    window_->GetChannel()->Send(MSG_DOWNLOAD_DONE, 0);
+    service::SendThrough<MSG_DOWNLOAD_DONE>(*window_->GetChannel());
     EXPECT_EQ(g_currentPage, 5);
     EXPECT_TRUE(Visible("Page5"));
     EXPECT_EQ(Shown("ButtonUnArchive"), c.archive);

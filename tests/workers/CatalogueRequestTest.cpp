@@ -27,7 +27,7 @@ class CatalogueRequestTest : public ::testing::Test {
     server_.Answer("/v1/all", support::Reply::Json(answer));
     CatalogueResult copy;
     support::MainWindowStandIn window(
-        [&](unsigned, std::intptr_t payload) { copy = *reinterpret_cast<const CatalogueResult*>(payload); });
+        [&](unsigned, std::intptr_t payload) { copy = service::ReadRecord<MSG_CATALOGUE_READY>(payload); });
     service::StartCatalogueRequest();
     EXPECT_TRUE(window.PumpUntilMessages(1));
     EXPECT_EQ(window.received().size(), 1u);

@@ -25,7 +25,7 @@ class PaymentCheckTest : public ::testing::Test {
   std::vector<unsigned> CheckWith(const std::string& answer, const std::string& order = "A1") {
     server_.Answer("/v1/cp", support::Reply::Json(answer));
     support::MainWindowStandIn window([&](unsigned message, std::intptr_t payload) {
-      if (message == MSG_PAYMENT_PAID) paid_ = *reinterpret_cast<const DownloadOffer*>(payload);
+      if (message == MSG_PAYMENT_PAID) paid_ = service::ReadRecord<MSG_PAYMENT_PAID>(payload);
     });
     std::atomic<bool> finished{false};
     std::thread worker([&] {

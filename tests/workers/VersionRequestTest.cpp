@@ -30,8 +30,8 @@ class VersionRequestTest : public ::testing::Test {
     server_.Answer("/v1/cv", std::move(reply));
     Outcome outcome;
     support::MainWindowStandIn window([&](unsigned message, std::intptr_t payload) {
-      if (message == MSG_VERSION_PAYMENT) outcome.payment = *reinterpret_cast<const PaymentOffer*>(payload);
-      if (message == MSG_VERSION_FREE) outcome.download = *reinterpret_cast<const DownloadOffer*>(payload);
+      if (message == MSG_VERSION_PAYMENT) outcome.payment = service::ReadRecord<MSG_VERSION_PAYMENT>(payload);
+      if (message == MSG_VERSION_FREE) outcome.download = service::ReadRecord<MSG_VERSION_FREE>(payload);
     });
     service::StartVersionRequest(versionId, coupon);
     EXPECT_TRUE(window.PumpUntilMessages(1));

@@ -1,4 +1,4 @@
-// The download and install pages: what entering them shows.
+// The install page: extraction of an archive or the installer's start, and showing the downloaded file.
 
 #include <algorithm>
 #include <cctype>
@@ -21,24 +21,9 @@ bool IsArchiveName(std::string name) {
 
 }  // namespace
 
-void CMainWindow::EnterDownloadPage() {
-  g_currentPage = 4;
-  m_buttonBack->SetVisible(true);
-  m_buttonService->SetVisible(true);
-  ShowHotListIfPage(4);
-  ShowOnlyPage(4);
-  m_textDiskLack->SetText("");
-  m_editFolder->SetEnabled(true);
-  m_buttonBrowse->SetEnabled(true);
-  m_buttonDownload->SetEnabled(true);
-  m_textDownloadProgress->SetText("");
-  m_downloadProgress->SetValue(0);
-}
-
 void CMainWindow::EnterInstallPage() {
-  g_currentPage = 5;
-  ShowHotListIfPage(5);
-  ShowOnlyPage(5);
+  ShowHotListIfPage(PAGE_INSTALL);
+  ShowPage(PAGE_INSTALL);
   const bool archive = IsArchiveName(m_downloadOffer.filename);
   m_textMessage->SetText(archive ? "解压游戏前请退出杀毒软件，避免游戏被误拦截删除导致解压失败"
                                  : "安装游戏前请退出杀毒软件，避免游戏被误拦截删除导致安装失败");
@@ -48,4 +33,16 @@ void CMainWindow::EnterInstallPage() {
   m_buttonFolder->SetEnabled(true);
   m_textUnArchiveProgress->SetText("");
   m_unArchiveProgress->SetValue(0);
+}
+
+void CMainWindow::OnExtractionDone() {
+  m_buttonUnArchive->SetEnabled(true);
+  m_buttonFolder->SetEnabled(true);
+  m_textUnArchiveProgress->SetText("解压完成，打开下载文件夹开始游戏");
+}
+
+void CMainWindow::OnExtractionFailed() {
+  m_buttonUnArchive->SetEnabled(true);
+  m_buttonFolder->SetEnabled(true);
+  m_textUnArchiveProgress->SetText("解压失败，请退出杀毒软件、检查磁盘剩余空间、打开下载文件夹自行解压");
 }

@@ -14,11 +14,10 @@ const char kQrImageName[] = "payqrcode";
 }
 
 void CMainWindow::EnterPaymentPage() {
-  g_currentPage = 3;
   m_buttonBack->SetVisible(true);
   if (m_vip != 0) m_buttonService->SetVisible(true);
-  ShowHotListIfPage(3);
-  ShowOnlyPage(3);
+  ShowHotListIfPage(PAGE_PAYMENT);
+  ShowPage(PAGE_PAYMENT);
   ShowPaymentOffer();
 }
 
@@ -46,7 +45,7 @@ void CMainWindow::ShowPaymentOffer() {
 }
 
 void CMainWindow::OnPaymentPollTick() {
-  if (g_currentPage == 3) {
+  if (g_currentPage == PAGE_PAYMENT) {
     service::StartPaymentCheck(m_paymentOffer.odr);
   } else {
     KillTimer(TIMER_PAYMENT_POLL);
@@ -56,15 +55,25 @@ void CMainWindow::OnPaymentPollTick() {
 void CMainWindow::OnPaymentPaid(const service::DownloadOffer& offer) {
   KillTimer(TIMER_PAYMENT_POLL);
   m_downloadOffer = offer;
-  if (g_currentPage != 3) return;
+  if (g_currentPage != PAGE_PAYMENT) return;
   m_unpaid = false;
   ShowPaymentResult(m_buttonPaySuccess);
   SetTimer(TIMER_PAID_DELAY, kPaidDelayMs);
 }
 
 // At most one result tile shows; it covers the code, which stays visible beneath it.
+void CMainWindow::OnPaymentClosed(ui::CButtonUI* result) {
+  KillTimer(TIMER_PAYMENT_POLL);
+  if (g_currentPage == PAGE_PAYMENT) ShowPaymentResult(result);
+}
+
 void CMainWindow::ShowPaymentResult(ui::CButtonUI* shown) {
   for (ui::CButtonUI* tile : {m_buttonPaySuccess, m_buttonPayTimeout, m_buttonPayFailure}) {
     tile->SetVisible(tile == shown);
   }
+}
+
+void CMainWindow::OnPaidDelayTick() {
+  KillTimer(TIMER_PAID_DELAY);
+  if (g_currentPage == PAGE_PAYMENT) EnterDownloadPage();
 }

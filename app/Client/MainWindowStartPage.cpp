@@ -1,10 +1,12 @@
-// The catalogue on the main window: kept values, the hot list, the version combo and hot-link clicks.
+// The start page: the catalogue's kept values, the hot list, the version combo, hot-link clicks and the
+// refresh after a catalogue without versions.
 
 #include <algorithm>
 #include <string>
 
 #include "MainWindow.h"
 #include "platform/Desktop.h"
+#include "service/CatalogueRequest.h"
 #include "ui/controls/ListLabelElementUI.h"
 
 namespace {
@@ -81,7 +83,7 @@ void CMainWindow::FillVersionList(const std::vector<service::VersionItem>& versi
   m_versionList->SetEnabled(true);
 }
 
-void CMainWindow::ShowHotListIfPage(int page) {
+void CMainWindow::ShowHotListIfPage(WizardPage page) {
   if (m_hotPage == page && m_hotList->GetCount() > 0) ShowHotList();
 }
 
@@ -94,4 +96,12 @@ void CMainWindow::OpenHotLink(ui::CControlUI* entry) {
   // The link comes from the service: only a web link is handed on, so it can never start a local program.
   const std::string& url = entry->GetUserData();
   if (platform::IsWebLink(url)) platform::CurrentDesktop().OpenLink(url);
+}
+
+void CMainWindow::OnRefresh() {
+  m_buttonRefresh->SetVisible(false);
+  m_loadingText->SetVisible(true);
+  m_loading->Start();
+  m_loading->SetVisible(true);
+  service::StartCatalogueRequest();
 }
