@@ -62,6 +62,19 @@ void FakeSysfs::AddUsbInterface(const std::string& name, const std::string& cont
   AddInterface(name, controller + "/usb1/1-1/1-1:1.0", address);
 }
 
+void FakeSysfs::AddBlockDevice(const std::string& majorMinor, const std::string& disk,
+                               const std::string& partition, bool removable) {
+  const fs::path diskFolder = root_ / "devices" / "virtual" / "block" / disk;
+  const fs::path folder = partition.empty() ? diskFolder : diskFolder / partition;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  fs::create_directories(root_ / "dev" / "block", error);
+  if (error) ok_ = false;
+  Write(diskFolder / "removable", removable ? "1\n" : "0\n");
+  if (!partition.empty()) Write(folder / "partition", "1\n");
+  Link(root_ / "dev" / "block" / majorMinor, folder);
+}
+
 void FakeSysfs::Link(const fs::path& link, const fs::path& target) {
   // Relative links, as the kernel makes them, so the tree means the same wherever it lies.
   std::error_code error;

@@ -7,7 +7,9 @@ namespace support {
 
 // A sysfs tree in a folder, linked the way the kernel links it: devices live under devices/ with a
 // `subsystem` link into bus/, and each network interface lives under its device's net/ folder with a
-// `device` link back to that device, an `address` file and a class/net/<name> link to it.
+// `device` link back to that device, an `address` file and a class/net/<name> link to it. Block devices
+// live under devices/virtual/block/<disk> with a `removable` file, their partitions in a folder below the
+// disk with a `partition` file, and dev/block/<major>:<minor> links to either.
 class FakeSysfs {
  public:
   explicit FakeSysfs(std::filesystem::path root);
@@ -27,6 +29,11 @@ class FakeSysfs {
   void AddVirtioInterface(const std::string& name, const std::string& slot, const std::string& address);
   void AddUsbInterface(const std::string& name, const std::string& controllerSlot,
                        const std::string& address);
+
+  // The block device `majorMinor` ("8:1"): the disk `disk` itself when `partition` is empty, else that
+  // partition of it. `removable` is the disk's attribute.
+  void AddBlockDevice(const std::string& majorMinor, const std::string& disk, const std::string& partition,
+                      bool removable);
 
   // Every step succeeded.
   bool ok() const { return ok_; }
