@@ -21,10 +21,20 @@ add_library(lodepng::lodepng UNKNOWN IMPORTED)
 set_target_properties(lodepng::lodepng PROPERTIES IMPORTED_LOCATION ${LODEPNG_LIBRARY}
                                                   INTERFACE_INCLUDE_DIRECTORIES ${LODEPNG_INCLUDE_DIR})
 
-# cpp-httplib's flags must match the prebuilt library.
-pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
+# cpp-httplib's flags must match the prebuilt library. The tests need it (loopback servers, the demo
+# service); a build without tests may do without the demo service.
+if(WIZARD_TESTS)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+else()
+  pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
+endif()
 
+# A test build has every test: a missing tool stops the configuration instead of dropping the tests that
+# need it.
 if(WIZARD_TESTS)
   find_package(GTest CONFIG REQUIRED)
   include(GoogleTest)
+  foreach(tool xvfb-run xdotool import convert compare identify zbarimg dbus-run-session unzip)
+    find_program(WIZARD_TOOL_${tool} ${tool} REQUIRED)
+  endforeach()
 endif()

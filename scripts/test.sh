@@ -11,6 +11,12 @@ bash scripts/install-deps.sh
 # Every C++ file keeps the repository's format.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
+# Functions that write or read without a bound have safe replacements: snprintf, std::from_chars.
+if git grep -nwE 'sprintf|vsprintf|strcpy|strcat|atoi' -- '*.cpp' '*.h' '*.c'; then
+  echo "test.sh: the sources above use a refused function (sprintf, strcpy, strcat or atoi)" >&2
+  exit 1
+fi
+
 jobs=$(nproc)
 # The executables of the tests with a label: a sanitizer build compiles only what it runs.
 targets_of_label() {
@@ -22,7 +28,7 @@ targets_of_label() {
 run() {
   local dir=$1 label=$2
   shift 2
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
   if [ -n "$label" ]; then
     # shellcheck disable=SC2046
     cmake --build "$dir" -j "$jobs" --target $(targets_of_label "$dir" "$label")
