@@ -62,7 +62,7 @@ class HostWindow {
   virtual void Show(bool show) = 0;
   virtual void Minimize() = 0;
   virtual bool IsMinimized() const = 0;
-  // Raises, deminimises and focuses the window.
+  // Raises the window and gives it the focus; a minimised window is raised but stays minimised.
   virtual void Present() = 0;
   // An insensitive window takes no input (an owner while its modal dialog runs).
   virtual void SetSensitive(bool sensitive) = 0;

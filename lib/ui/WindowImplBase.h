@@ -53,7 +53,7 @@ class WindowImplBase {
   void Close(std::uintptr_t result = 1);
   void ShowWindow(bool show = true);
   void Minimize();
-  // Raises and focuses.
+  // Raises and focuses; a minimised window is raised but stays minimised.
   void Present();
   // Restarting a running id restarts its period.
   void SetTimer(unsigned id, unsigned elapseMs);

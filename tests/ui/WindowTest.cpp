@@ -27,10 +27,11 @@ TEST_F(WindowTest, TheWindowIsShownOnceTheLoopRuns) {
   EXPECT_TRUE(Host().NativeOf(*window)->IsVisible());
   EXPECT_EQ(Host().NativeOf(*window)->Params().className, "Test-Window");
   EXPECT_EQ(Host().NativeOf(*window)->Params().title, "test");
+  // Presenting raises the window; a minimised one stays minimised.
   window->Minimize();
   EXPECT_TRUE(Host().NativeOf(*window)->IsMinimized());
   window->Present();
-  EXPECT_FALSE(Host().NativeOf(*window)->IsMinimized());
+  EXPECT_TRUE(Host().NativeOf(*window)->IsMinimized());
   EXPECT_TRUE(Host().NativeOf(*window)->IsPresented());
 }
 

@@ -99,8 +99,17 @@ XWindowFacts ReadXWindow(unsigned long xid) {
   facts.title = Utf8Property(display, xid, "_NET_WM_NAME");
   if (XGetTransientForHint(display, xid, &transientFor)) facts.transientFor = transientFor;
   facts.motifHints = LongsProperty(display, xid, "_MOTIF_WM_HINTS");
+  XWindowAttributes attributes{};
+  facts.mapped = XGetWindowAttributes(display, xid, &attributes) && attributes.map_state != IsUnmapped;
   XCloseDisplay(display);
   return facts;
+}
+
+void IconifyAsWindowManager(unsigned long xid) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  XUnmapWindow(display, xid);
+  XCloseDisplay(display);
 }
 
 ui::Rect ScreenRect() {

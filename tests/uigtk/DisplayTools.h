@@ -31,8 +31,12 @@ struct XWindowFacts {
   std::string title;  // _NET_WM_NAME, UTF-8
   unsigned long transientFor = 0;
   std::vector<long> motifHints;  // _MOTIF_WM_HINTS: flags, functions, decorations, ...
+  bool mapped = false;
 };
 XWindowFacts ReadXWindow(unsigned long xid);
+
+// Minimises a window the way a window manager does (the test display has none): unmaps it.
+void IconifyAsWindowManager(unsigned long xid);
 
 // The size of the X screen.
 ui::Rect ScreenRect();

@@ -126,6 +126,18 @@ TEST_F(GtkWindowTest, PresentFocusesTheWindowAndKeysArrive) {
   EXPECT_EQ(events.keys[1], unsigned{GDK_KEY_a});
 }
 
+// A second start presents a minimised wizard: it is raised but stays minimised.
+TEST_F(GtkWindowTest, PresentLeavesAMinimisedWindowMinimised) {
+  EventRecorder events;
+  auto window = Open(events, "uigtk-minimised");
+  IconifyAsWindowManager(XidOf(*window));
+  ASSERT_TRUE(PumpUntil(host_, [&] { return window->IsMinimized(); }));
+  window->Present();
+  Drain();
+  EXPECT_TRUE(window->IsMinimized());
+  EXPECT_FALSE(ReadXWindow(XidOf(*window)).mapped);
+}
+
 TEST_F(GtkWindowTest, CloseRequestReachesTheToolkitAndTheWindowStays) {
   EventRecorder events;
   auto window = Open(events, "uigtk-close");

@@ -251,6 +251,12 @@ void GtkHostWindow::Minimize() {
 }
 
 void GtkHostWindow::Present() {
+  // Presenting would map a minimised window again; it is raised among the windows and stays minimised,
+  // as the user left it.
+  if (minimized_) {
+    if (GdkWindow* native = gtk_widget_get_window(window_)) gdk_window_raise(native);
+    return;
+  }
   // Window managers refuse to raise a window for a request without a time stamp; outside of an event
   // (a second instance asked for it) the X server's current time stands in.
   guint32 time = gtk_get_current_event_time();

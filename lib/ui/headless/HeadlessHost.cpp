@@ -290,7 +290,6 @@ void HeadlessWindow::Move(int x, int y) {
 
 void HeadlessWindow::Present() {
   visible_ = true;
-  minimized_ = false;
   presented_ = true;
 }
 
