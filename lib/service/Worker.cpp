@@ -1,5 +1,7 @@
 #include "service/Worker.h"
 
+#include "platform/SignalStack.h"
+
 #include <atomic>
 #include <system_error>
 #include <thread>
@@ -13,6 +15,8 @@ void StartDetached(std::function<void()> work) {
   ++g_runningWorkers;
   try {
     std::thread([work = std::move(work)]() noexcept {
+      // A crash handler must still run on this thread after a stack overflow.
+      platform::EnsureSignalStack();
       try {
         work();
       } catch (...) {
