@@ -1,0 +1,98 @@
+#include "install/DownloadFolder.h"
+
+#include "platform/Mounts.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+namespace install {
+namespace fs = std::filesystem;
+namespace {
+
+bool IsFolder(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+bool MayWriteInto(const fs::path& folder) {
+  // access() answers for the real user and also says no on a read-only file system; nothing is created
+  // to find out.
+  return IsFolder(folder) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// The download folder inside `parent` can be used when it is a folder the user may write to, or when it
+// does not exist yet and the user may create it.
+bool MayUseDownloadFolder(const fs::path& parent) {
+  const fs::path folder = parent / kDownloadFolderName;
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  if (fs::exists(status)) return MayWriteInto(folder);
+  return status.type() == fs::file_type::not_found && MayWriteInto(parent);
+}
+
+std::optional<std::string> HomeFolder(const FolderSearch& search) {
+  if (search.home) return search.home;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr) return std::nullopt;
+  return std::string(home);
+}
+
+}  // namespace
+
+std::optional<std::string> SelectDefaultDownloadFolder(std::uint64_t required, const FolderSearch& search) {
+  const auto freeSpace = [&](const fs::path& folder) {
+    return search.freeSpace ? search.freeSpace(folder.string()) : GetAvailableDiskSpace(folder.string());
+  };
+  for (const std::string& mount : platform::FixedDriveMounts(search.mountTable, search.sysfsRoot)) {
+    const fs::path drive = search.fileSystemRoot / fs::path(mount).relative_path();
+    const fs::path folder = drive / kDownloadFolderName;
+    if (MayUseDownloadFolder(drive) && freeSpace(folder) > required) return folder.string();
+  }
+  // The home folder stands where the system drive would: the root file system itself is the system's.
+  const std::optional<std::string> home = HomeFolder(search);
+  if (!home || !fs::path(*home).is_absolute()) return std::nullopt;
+  if (MayUseDownloadFolder(*home) && freeSpace(*home) > required) {
+    return (fs::path(*home) / kDownloadFolderName).string();
+  }
+  return std::nullopt;
+}
+
+std::uint64_t GetAvailableDiskSpace(const std::string& path) {
+  fs::path folder = fs::path(path).lexically_normal();
+  if (!folder.is_absolute()) return 0;
+  // A folder that does not exist yet is measured where it would be created.
+  while (!IsFolder(folder)) {
+    if (folder == folder.root_path()) return 0;
+    folder = folder.parent_path();
+  }
+  struct statvfs volume {};
+  if (statvfs(folder.c_str(), &volume) != 0) return 0;
+  return static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+}
+
+std::string FormatByteSize(std::uint64_t bytes) {
+  static constexpr const char* kUnits[] = {"B", "KB", "MB", "GB", "TB"};
+  double value = static_cast<double>(bytes);
+  std::size_t unit = 0;
+  while (unit + 1 < std::size(kUnits) && value / 1024.0 >= 1.0) {
+    value /= 1024.0;
+    ++unit;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f%s", value, kUnits[unit]);
+  return text;
+}
+
+bool CreateDirectoryTree(const std::string& path) {
+  const fs::path folder(path);
+  if (!folder.is_absolute()) return false;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  return IsFolder(folder);
+}
+
+}  // namespace install
