@@ -1,0 +1,126 @@
+// A program that crashes on request, with the wizard's crash handler installed as main installs it. The
+// service it reports to comes from CRASH_TARGET_HOST and CRASH_TARGET_CA, which its reporter inherits.
+//
+//   crash_target MODE    crashes by MODE (see kCrashes); exit code 3 for an unknown mode
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+#include "crash/CrashHandler.h"
+#include "crash/CrashReportMode.h"
+#include "service/Endpoint.h"
+#include "service/Worker.h"
+
+namespace {
+
+constexpr int kUnknownMode = 3;
+
+[[noreturn]] void WaitForTheEnd() {
+  while (true) pause();
+}
+
+// The null check of the undefined-behaviour sanitizer would end the process before the fault does.
+__attribute__((noinline, no_sanitize("null"))) void WriteToNull() {
+  int* volatile target = nullptr;
+  *target = 1;
+}
+
+volatile int g_depthLimit = INT_MAX;
+
+__attribute__((noinline)) int Recurse(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (depth >= g_depthLimit) return frame[0];
+  return Recurse(depth + 1) + frame[0];
+}
+
+struct Base {
+  Base() { CallLate(); }
+  virtual ~Base() = default;
+  // Reached while the object is still a Base, so the call lands on the pure function.
+  __attribute__((noinline)) void CallLate() { Late(); }
+  virtual void Late() = 0;
+};
+
+struct Derived : Base {
+  void Late() override {}
+};
+
+void StartWorker(void (*work)()) {
+  service::StartDetached(work);
+}
+
+std::atomic<int> g_crashersReady{0};
+
+void CrashWithTheOther() {
+  ++g_crashersReady;
+  while (g_crashersReady < 2) {
+  }
+  WriteToNull();
+}
+
+// Freed twice, a block too big for the per-thread cache is checked under the arena's lock, which the C
+// library still holds when it aborts; any allocation in the crashed process would then hang.
+void FreeTwiceUnderTheArenaLock() {
+  // With a second thread the C library really takes the lock.
+  StartWorker(WaitForTheEnd);
+  char* volatile block = static_cast<char*>(std::malloc(4000));
+  void* volatile keepsBlockOffTheTop = std::malloc(4000);
+  std::free(block);
+  std::free(block);
+  std::free(keepsBlockOffTheTop);
+}
+
+int CrashBy(std::string_view mode) {
+  if (mode == "null-write") {
+    WriteToNull();
+  } else if (mode == "abort") {
+    std::abort();
+  } else if (mode == "pure-virtual") {
+    Derived derived;
+  } else if (mode == "uncaught-exception") {
+    throw std::runtime_error("nobody catches this");
+  } else if (mode == "illegal-instruction") {
+    __builtin_trap();
+  } else if (mode == "worker-null-write") {
+    StartWorker(WriteToNull);
+    WaitForTheEnd();
+  } else if (mode == "worker-stack-overflow") {
+    StartWorker([] { Recurse(0); });
+    WaitForTheEnd();
+  } else if (mode == "two-threads") {
+    StartWorker(CrashWithTheOther);
+    StartWorker(CrashWithTheOther);
+    WaitForTheEnd();
+  } else if (mode == "heap-corruption") {
+    FreeTwiceUnderTheArenaLock();
+  } else if (mode == "sigtrap") {
+    raise(SIGTRAP);
+  } else if (mode == "exit") {
+    return 0;
+  }
+  return kUnknownMode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* host = std::getenv("CRASH_TARGET_HOST");
+  const char* ca = std::getenv("CRASH_TARGET_CA");
+  if (host != nullptr && ca != nullptr) service::SetServiceEndpoint(host, ca);
+  crash::InstallCrashHandler();
+  // A reporter that never ends, to show that the crashed process does not wait for it forever.
+  if (std::getenv("CRASH_TARGET_REPORTER_HANGS") != nullptr && crash::IsCrashReportMode(argc, argv)) {
+    WaitForTheEnd();
+  }
+  if (crash::RunCrashReportModeIfAsked(argc, argv)) return 0;
+  if (argc != 2) return kUnknownMode;
+  return CrashBy(argv[1]);
+}

@@ -1,0 +1,82 @@
+#include "CrashingProcess.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+extern char** environ;
+
+namespace crashtest {
+namespace {
+
+std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& extra) {
+  std::map<std::string, std::string> merged;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const auto equals = text.find('=');
+    if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  for (const auto& [name, value] : extra) merged[name] = value;
+  std::vector<std::string> out;
+  for (const auto& [name, value] : merged) out.push_back(name + "=" + value);
+  return out;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (auto& text : texts) out.push_back(text.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
+Ending RunToEnd(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extraEnv,
+                const std::filesystem::path& workDir, std::chrono::milliseconds bound) {
+  std::vector<std::string> args = argv;
+  std::vector<std::string> env = MergedEnvironment(extraEnv);
+  const std::vector<char*> argPointers = Pointers(args);
+  const std::vector<char*> envPointers = Pointers(env);
+  const std::string dir = workDir.string();
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec: the test runs server threads.
+    const rlimit noCore{0, 0};
+    if (chdir(dir.c_str()) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) _exit(126);
+    execve(argPointers[0], argPointers.data(), envPointers.data());
+    _exit(127);
+  }
+  Ending ending;
+  if (pid < 0) return ending;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return ending;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ending.ended = true;
+  ending.bySignal = WIFSIGNALED(status);
+  ending.signal = ending.bySignal ? WTERMSIG(status) : 0;
+  ending.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ending;
+}
+
+bool AdoptOrphans() {
+  return prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+}
+
+bool NoChildLeft() {
+  return waitpid(-1, nullptr, WNOHANG | __WALL) == -1 && errno == ECHILD;
+}
+
+}  // namespace crashtest
