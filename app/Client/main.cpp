@@ -10,6 +10,8 @@
 
 #include "MainWindow.h"
 #include "Shell.h"
+#include "crash/CrashHandler.h"
+#include "crash/CrashReportMode.h"
 #include "platform/SingleInstance.h"
 #include "service/RunReport.h"
 #include "service/Worker.h"
@@ -29,7 +31,10 @@ void UseUtf8CharacterType() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  crash::InstallCrashHandler();
+  // Started by the crash handler of a wizard that crashed: send its report and end, nothing else.
+  if (crash::RunCrashReportModeIfAsked(argc, argv)) return 0;
   curl_global_init(CURL_GLOBAL_ALL);
 
   platform::SingleInstance instance("Quorvane-1");
