@@ -1,10 +1,16 @@
 #include "service/Identity.h"
 
+#include <mutex>
+
 #include "platform/SystemInfo.h"
 #include "service/MachineId.h"
 
 namespace service {
 namespace {
+
+// Workers build their bodies on their own threads, so the override is guarded.
+std::mutex g_overrideMutex;
+std::optional<IdentityFields> g_override;
 
 bool IsAsciiLetterOrDigit(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -13,7 +19,16 @@ bool IsAsciiLetterOrDigit(char c) {
 }  // namespace
 
 IdentityFields CollectIdentity() {
+  {
+    std::lock_guard lock(g_overrideMutex);
+    if (g_override) return *g_override;
+  }
   return {GetOsVersionString(), IsWow64(), GetMachineId(), GetChannelId()};
+}
+
+void SetIdentityOverride(std::optional<IdentityFields> fields) {
+  std::lock_guard lock(g_overrideMutex);
+  g_override = std::move(fields);
 }
 
 Json::Value MakeIdentityBody(const IdentityFields& fields, bool withGameId) {

@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ struct IdentityFields {
 
 // Computes the fields afresh; nothing is cached between requests.
 IdentityFields CollectIdentity();
+
+// Makes every request carry `fields` instead of what CollectIdentity computes, until reset with nullopt.
+// Tests use it, as they set the endpoint, to compare request bodies byte for byte; the wizard never does.
+void SetIdentityOverride(std::optional<IdentityFields> fields);
 
 // The identity members every request body starts with: `app`, `ver`, `osv`, `osb`, `mid`, `cid` and, when
 // wanted, `gameid`. Integers stay JSON integers, texts stay JSON strings even when they hold only digits.

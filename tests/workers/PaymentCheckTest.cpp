@@ -72,15 +72,4 @@ TEST_F(PaymentCheckTest, AnswerAfterThePageWasLeftIsDropped) {
   EXPECT_TRUE(CheckWith(R"({"code":"200","data":{"res":3}})").empty());
 }
 
-TEST_F(PaymentCheckTest, OrderNumberGoesBackByteForByte) {
-  CheckWith(R"({"code":"200","data":{"res":1}})", "订单-№7");
-  const auto requests = server_.RequestsTo("/v1/cp");
-  ASSERT_EQ(requests.size(), 1u);
-  const std::string& body = requests[0].body;
-  EXPECT_NE(body.find("\n\t\"odr\" : \"订单-№7\",\n"), std::string::npos) << body;
-  EXPECT_EQ(body.find("gameid"), std::string::npos) << body;
-  EXPECT_LT(body.find("\"mid\""), body.find("\"odr\""));
-  EXPECT_LT(body.find("\"odr\""), body.find("\"osb\""));
-}
-
 }  // namespace

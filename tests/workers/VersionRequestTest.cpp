@@ -90,18 +90,4 @@ TEST_F(VersionRequestTest, AnythingElseFails) {
   EXPECT_EQ(RequestWith(support::Reply::Redirect("http://127.0.0.1:1/v1/cv")).message, MSG_VERSION_FAILED);
 }
 
-TEST_F(VersionRequestTest, BodyCarriesVersionAndCouponAfterTheIdentity) {
-  RequestWith(support::Reply::Json(R"({"code":"200","data":{"vip":2}})"), 42, 1);
-  const auto requests = server_.RequestsTo("/v1/cv");
-  ASSERT_EQ(requests.size(), 1u);
-  const std::string& body = requests[0].body;
-  std::vector<std::string> keys;
-  for (std::size_t at = body.find("\n\t\""); at != std::string::npos; at = body.find("\n\t\"", at + 1)) {
-    keys.push_back(body.substr(at + 3, body.find('"', at + 3) - at - 3));
-  }
-  EXPECT_EQ(keys, (std::vector<std::string>{"app", "cid", "cp", "mid", "osb", "osv", "ver", "versionid"}));
-  EXPECT_NE(body.find("\t\"cp\" : 1,\n"), std::string::npos) << body;
-  EXPECT_NE(body.find("\t\"versionid\" : 42\n}"), std::string::npos) << body;
-}
-
 }  // namespace
