@@ -10,6 +10,7 @@
 #include "ImageDifference.h"
 #include "ReferenceImages.h"
 #include "SkinScenes.h"
+#include "ui/LayoutDump.h"
 #include "ui/controls/ControlUI.h"
 
 namespace {
@@ -46,10 +47,28 @@ class SkinReferenceTest : public SkinHostTest {
     return HalveRendering(*pixels);
   }
 
-  // Compares the window with its committed reference, or rewrites the reference when rebaselining. On a
+  // Compares the window's layout dump (each control's class, name, rectangle and visibility) with its
+  // committed reference, or rewrites the reference when rebaselining. The dump names the control that
+  // moved, where a picture only shows that something did.
+  void CheckLayout(const SkinWindow& window, const std::string& name) {
+    const std::string dump = ui::DumpWindow(window);
+    ASSERT_FALSE(dump.empty());
+    const std::filesystem::path path = std::filesystem::path(WIZARD_SKIN_REFERENCES) / (name + ".layout.txt");
+    if (Rebaselining()) {
+      ASSERT_TRUE(WriteFile(path, std::vector<unsigned char>(dump.begin(), dump.end()))) << path;
+      return;
+    }
+    const std::optional<std::vector<unsigned char>> expected = ReadFile(path);
+    ASSERT_TRUE(expected) << "no layout reference " << path
+                          << "; scripts/rebaseline-skin-references.sh writes the references";
+    EXPECT_EQ(dump, std::string(expected->begin(), expected->end())) << path;
+  }
+
+  // Compares the window with its committed references, or rewrites them when rebaselining. On a pixel
   // difference, writes the rendering, the reference and a picture of the difference side by side.
   void Check(const SkinWindow& window, const std::string& name) {
     SCOPED_TRACE(name);
+    CheckLayout(window, name);
     const std::optional<RgbaImage> out = Rendering(window);
     ASSERT_TRUE(out);
     const std::filesystem::path referencePath =

@@ -69,7 +69,7 @@ TEST_F(LayoutTest, GoldenDumpOfTheLaidOutTree) {
   window->FindControl("Spin")->SetVisible(false);
   const std::string dump = ui::DumpWindow(*window);
 
-  const std::string path = std::string(WIZARD_UI_GOLDEN_DIR) + "/skin-layout.txt";
+  const std::string path = std::string(WIZARD_UI_GOLDEN_DIR) + "/test-skin-layout.txt";
   // WIZARD_REBASELINE=1 rewrites the expected file from this run.
   if (const char* rebaseline = std::getenv("WIZARD_REBASELINE");
       rebaseline && std::string(rebaseline) == "1") {
