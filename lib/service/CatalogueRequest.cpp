@@ -13,12 +13,14 @@
 namespace service {
 namespace {
 
-// A missing or null list is empty; any other non-array cannot be read as a list.
+// A list of any other type (missing, null, a string, a number) has no elements and reads as empty, so
+// the rest of the answer still counts. Only an object, whose elements cannot be read by position, fails
+// the answer.
 const Json::Value* ReadList(const Json::Value& data, const char* key) {
   static const Json::Value kEmpty(Json::arrayValue);
   const Json::Value& list = data[key];
-  if (list.isNull()) return &kEmpty;
-  return list.isArray() ? &list : nullptr;
+  if (list.isArray()) return &list;
+  return list.isObject() ? nullptr : &kEmpty;
 }
 
 }  // namespace

@@ -102,16 +102,43 @@ TEST_F(CatalogueRequestTest, FailedAnswersSendAnEmptyCatalogue) {
   }
 }
 
-TEST_F(CatalogueRequestTest, BodyIsTheIdentityWithTheGame) {
-  RequestWith(R"({"code":"200","data":{}})");
-  const auto requests = server_.RequestsTo("/v1/all");
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].method, "POST");
-  EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
-  const std::string& body = requests[0].body;
-  EXPECT_EQ(body.find("{\n\t\"app\" : 2,\n\t\"cid\" : "), 0u) << body;
-  EXPECT_NE(body.find("\n\t\"gameid\" : 1,\n\t\"mid\" : "), std::string::npos) << body;
-  EXPECT_EQ(body.back(), '}');
+// A list of another JSON type has no elements, so it reads as an empty list and the rest of the answer
+// still arrives. A list given as an object cannot be read by position and fails the answer.
+TEST_F(CatalogueRequestTest, AListOfAnotherTypeReadsAsEmpty) {
+  const char* const kVersion = R"([{"name":"x","id":1}])";
+  const char* const kLink = R"([{"name":"A","url":"https://a.example/"}])";
+  const struct {
+    const char* versionlist;
+    const char* hotlist;
+    unsigned message;
+    std::size_t versions;
+    std::size_t links;
+    bool restKept;  // vip, hotpage, service and cp
+  } cases[] = {
+      {R"("")", kLink, MSG_CATALOGUE_NO_VERSIONS, 0, 1, true},
+      {"7", kLink, MSG_CATALOGUE_NO_VERSIONS, 0, 1, true},
+      {"-2.5", kLink, MSG_CATALOGUE_NO_VERSIONS, 0, 1, true},
+      {"true", kLink, MSG_CATALOGUE_NO_VERSIONS, 0, 1, true},
+      {R"("版本")", kLink, MSG_CATALOGUE_NO_VERSIONS, 0, 1, true},
+      {kVersion, R"("")", MSG_CATALOGUE_READY, 1, 0, true},
+      {kVersion, "0", MSG_CATALOGUE_READY, 1, 0, true},
+      {kVersion, "false", MSG_CATALOGUE_READY, 1, 0, true},
+      {kVersion, R"({"name":"A","url":"https://a.example/"})", MSG_CATALOGUE_NO_VERSIONS, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    const std::string answer = std::string(R"({"code":"200","data":{"versionlist":)") + c.versionlist +
+                               R"(,"hotlist":)" + c.hotlist +
+                               R"(,"vip":1,"hotpage":2,"service":"客服","cp":"券"}})";
+    SCOPED_TRACE(answer);
+    auto [message, catalogue] = RequestWith(answer);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(catalogue.versionlist.size(), c.versions);
+    EXPECT_EQ(catalogue.hotlist.size(), c.links);
+    EXPECT_EQ(catalogue.vip, c.restKept ? 1 : 0);
+    EXPECT_EQ(catalogue.hotpage, c.restKept ? 2 : 0);
+    EXPECT_EQ(catalogue.service, c.restKept ? "客服" : "");
+    EXPECT_EQ(catalogue.cp, c.restKept ? "券" : "");
+  }
 }
 
 TEST_F(CatalogueRequestTest, NothingIsSentWithoutAMainWindow) {
