@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testarchive {
+
+// A fixed modification time for every entry, on an even second (zip's DOS time has 2-second steps).
+inline constexpr std::int64_t kEntryTime = 1600000000;
+
+enum class Format { kZip, kSevenZip, kTarGz, kTar };
+
+struct Entry {
+  enum class Kind { kFile, kFolder, kSymlink, kHardlink };
+  Kind kind = Kind::kFile;
+  std::string name;    // UTF-8, exactly as stored in the archive
+  std::string data;    // a file's bytes
+  std::string target;  // where a symbolic or hard link leads
+  int mode = 0644;
+  std::int64_t mtime = kEntryTime;
+};
+
+Entry File(std::string name, std::string data, int mode = 0644);
+Entry Folder(std::string name, int mode = 0755);
+Entry Symlink(std::string name, std::string target);
+Entry Hardlink(std::string name, std::string target);
+
+// Writes an archive of `entries` in that order with libarchive's writer. `options` go to
+// archive_write_set_options ("zip:encryption=zipcrypt", say); a non-empty passphrase encrypts. False when
+// libarchive refuses any step.
+bool WriteArchive(const std::filesystem::path& file, Format format, const std::vector<Entry>& entries,
+                  const std::string& options = {}, const std::string& passphrase = {});
+
+// The file's bytes; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& file);
+bool WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+
+}  // namespace testarchive

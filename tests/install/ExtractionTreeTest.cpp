@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ArchiveMaker.h"
+#include "ExtractionFixture.h"
+#include "FolderTree.h"
+#include "service/MainWindowLink.h"
+#include "service/WorkerMessages.h"
+
+namespace testarchive {
+namespace {
+
+// Bytes that do not compress, the same at every run.
+std::string NoiseBytes(std::size_t size, std::uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    byte = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
+std::string TextBytes(std::size_t size) {
+  std::string text;
+  while (text.size() < size) text += "第" + std::to_string(text.size()) + "行 the quick brown fox\n";
+  text.resize(size);
+  return text;
+}
+
+// The game's tree: Chinese names, an empty file, empty folders (one inside another), several modes.
+std::vector<Entry> GameEntries() {
+  return {
+      Folder("游戏", 0755),
+      Folder("游戏/数据", 0750),
+      File("游戏/数据/存档.dat", NoiseBytes(300 * 1024, 7), 0640),
+      File("游戏/启动.sh", "#!/bin/sh\necho 你好\n", 0755),
+      File("游戏/空文件.txt", "", 0644),
+      Folder("游戏/空文件夹", 0755),
+      Folder("游戏/空文件夹/更深", 0700),
+      File("说明.txt", TextBytes(200 * 1024), 0600),
+  };
+}
+
+std::map<std::string, Node> ExpectedTree(const std::vector<Entry>& entries) {
+  std::map<std::string, Node> tree;
+  for (const Entry& entry : entries) {
+    const char type = entry.kind == Entry::Kind::kFolder ? 'd' : 'f';
+    tree[entry.name] = Node{type, static_cast<unsigned>(entry.mode), entry.data, entry.mtime};
+  }
+  return tree;
+}
+
+// The download folder's tree without the archive itself.
+std::map<std::string, Node> Extracted(const std::filesystem::path& download, const std::string& archiveName) {
+  std::map<std::string, Node> tree = ListTree(download);
+  tree.erase(archiveName);
+  return tree;
+}
+
+class ExtractionFormatTest : public ExtractionTest, public ::testing::WithParamInterface<Format> {};
+
+TEST_P(ExtractionFormatTest, TheTreeLandsExactlyWithProgressUpTo100) {
+  const std::filesystem::path archive = download_ / "game.archive";
+  ASSERT_TRUE(WriteArchive(archive, GetParam(), GameEntries()));
+  const std::string archiveBytes = ReadBytes(archive);
+
+  const ExtractionOutcome outcome = Extract(archive);
+
+  ASSERT_FALSE(outcome.messages.empty());
+  EXPECT_EQ(outcome.messages.back(), MSG_EXTRACT_DONE);
+  EXPECT_EQ(std::count(outcome.messages.begin(), outcome.messages.end(), MSG_EXTRACT_PROGRESS),
+            static_cast<std::ptrdiff_t>(outcome.messages.size() - 1));
+  ASSERT_FALSE(outcome.percents.empty());
+  EXPECT_TRUE(std::is_sorted(outcome.percents.begin(), outcome.percents.end()));
+  EXPECT_GE(outcome.percents.front(), 1);
+  EXPECT_EQ(outcome.percents.back(), 100);
+  EXPECT_EQ(Extracted(download_, "game.archive"), ExpectedTree(GameEntries()));
+  EXPECT_EQ(ReadBytes(archive), archiveBytes) << "the archive must stay as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExtractionFormatTest,
+                         ::testing::Values(Format::kZip, Format::kSevenZip, Format::kTarGz),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Format::kZip:
+                               return std::string("zip");
+                             case Format::kSevenZip:
+                               return std::string("sevenzip");
+                             default:
+                               return std::string("targz");
+                           }
+                         });
+
+TEST_F(ExtractionTest, ZipNamesWithoutTheUtf8FlagAreReadAsChineseWindowsWroteThem) {
+  const std::filesystem::path archive = download_ / "gbk.zip";
+  ASSERT_TRUE(WriteArchive(archive, Format::kZip, {File("中文名.txt", "内容")}, "zip:hdrcharset=CP936"));
+  ASSERT_EQ(ReadBytes(archive).find("中文名"), std::string::npos) << "the name should be stored in CP936";
+
+  EXPECT_EQ(Extract(archive).messages.back(), MSG_EXTRACT_DONE);
+  EXPECT_EQ(ReadBytes(download_ / "中文名.txt"), "内容");
+}
+
+TEST_F(ExtractionTest, ASecondExtractionOverwrites) {
+  const std::filesystem::path first = download_ / "first.zip";
+  const std::filesystem::path second = download_ / "second.zip";
+  ASSERT_TRUE(WriteArchive(first, Format::kZip, {Folder("g"), File("g/a.txt", "first version", 0644)}));
+  ASSERT_TRUE(WriteArchive(second, Format::kZip, {Folder("g"), File("g/a.txt", "second", 0600)}));
+  ASSERT_TRUE(WriteBytes(download_ / "g-kept.txt", "not in any archive"));
+
+  EXPECT_EQ(Extract(first).messages.back(), MSG_EXTRACT_DONE);
+  EXPECT_EQ(ReadBytes(download_ / "g/a.txt"), "first version");
+  EXPECT_EQ(Extract(second).messages.back(), MSG_EXTRACT_DONE);
+  const std::map<std::string, Node> tree = ListTree(download_);
+  EXPECT_EQ(tree.at("g/a.txt"), (Node{'f', 0600, "second", kEntryTime}));
+  EXPECT_EQ(tree.at("g-kept.txt").content, "not in any archive");
+  EXPECT_TRUE(tree.contains("first.zip"));
+  EXPECT_TRUE(tree.contains("second.zip"));
+}
+
+// Leaving the install page, or the window going, stops the extraction at its next data block: no further
+// message, and what was written stays.
+class ExtractionStopTest : public ExtractionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExtractionStopTest, StopsAtTheNextBlockWithoutAWord) {
+  const bool windowGoes = GetParam();
+  const std::filesystem::path archive = download_ / "big.zip";
+  const std::string a = NoiseBytes(4 << 20, 1);
+  ASSERT_TRUE(WriteArchive(archive, Format::kZip,
+                           {File("a.bin", a), File("b.bin", NoiseBytes(4 << 20, 2)), File("c.bin", "c")}));
+
+  const ExtractionOutcome outcome = Extract(archive, [&](int) {
+    if (windowGoes) {
+      service::PublishMainWindow(nullptr);
+    } else {
+      g_currentPage = PAGE_DOWNLOAD;
+    }
+  });
+
+  EXPECT_EQ(outcome.messages, std::vector<unsigned>{MSG_EXTRACT_PROGRESS});
+  // The first blocks of a.bin stay; the writer leaves the file at its declared size.
+  const std::string written = ReadBytes(download_ / "a.bin");
+  ASSERT_EQ(written.size(), a.size());
+  EXPECT_EQ(written.substr(0, 1000), a.substr(0, 1000));
+  EXPECT_NE(written, a);
+  EXPECT_FALSE(std::filesystem::exists(download_ / "b.bin"));
+  EXPECT_FALSE(std::filesystem::exists(download_ / "c.bin"));
+  EXPECT_TRUE(std::filesystem::exists(archive));
+}
+
+INSTANTIATE_TEST_SUITE_P(PageOrWindow, ExtractionStopTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "WindowGoes" : "PageLeft");
+});
+
+TEST_F(ExtractionTest, OnAnotherPageNothingIsReportedAndAMissingArchiveFails) {
+  const std::filesystem::path archive = download_ / "small.zip";
+  ASSERT_TRUE(WriteArchive(archive, Format::kZip, {File("x.txt", std::string(1000, 'x'))}));
+  g_currentPage = PAGE_DOWNLOAD;
+  EXPECT_TRUE(Extract(archive).messages.empty());
+  g_currentPage = PAGE_INSTALL;
+  EXPECT_EQ(Extract(download_ / "missing.zip").messages, std::vector<unsigned>{MSG_EXTRACT_FAILED});
+}
+
+}  // namespace
+}  // namespace testarchive

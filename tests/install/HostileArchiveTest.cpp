@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ArchiveMaker.h"
+#include "ExtractionFixture.h"
+#include "FolderTree.h"
+#include "service/WorkerMessages.h"
+
+namespace testarchive {
+namespace {
+
+// Everything under the test's folder except the download folder: where a hostile archive must not write.
+std::map<std::string, Node> Outside(const std::filesystem::path& root) {
+  std::map<std::string, Node> tree = ListTree(root);
+  std::erase_if(tree, [](const auto& item) { return item.first.starts_with("GameDownload"); });
+  return tree;
+}
+
+ino_t Inode(const std::filesystem::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// One small archive per way of reaching out of the destination. `root` is the test's folder, which holds
+// the download folder and a file "outside.txt" beside it.
+struct HostileCase {
+  const char* name;
+  Format format;
+  std::function<std::vector<Entry>(const std::string& root)> entries;
+  std::string options;
+  std::string passphrase;
+};
+
+const HostileCase kHostileCases[] = {
+    {"ParentFolder", Format::kZip,
+     [](const std::string&) {
+       return std::vector<Entry>{File("ok.txt", "ok"), File("../evil.txt", "pwned")};
+     },
+     "", ""},
+    {"AbsolutePath", Format::kTar,
+     [](const std::string& root) {
+       return std::vector<Entry>{File("ok.txt", "ok"), File(root + "/abs-evil.txt", "pwned")};
+     },
+     "", ""},
+    {"SymlinkLeadingOutThenAFileThroughIt", Format::kTar,
+     [](const std::string& root) {
+       return std::vector<Entry>{Symlink("out", root), File("out/evil.txt", "pwned")};
+     },
+     "", ""},
+    {"RelativeSymlinkLeadingOutThenAFileThroughIt", Format::kZip,
+     [](const std::string&) {
+       return std::vector<Entry>{Symlink("up", ".."), File("up/evil.txt", "pwned")};
+     },
+     "", ""},
+    {"FolderReplacedBySymlinkThenAFileThroughIt", Format::kTar,
+     [](const std::string& root) {
+       return std::vector<Entry>{Folder("d"), Symlink("d", root), File("d/evil.txt", "pwned")};
+     },
+     "", ""},
+    {"HardLinkToAFileOutside", Format::kTar,
+     [](const std::string& root) { return std::vector<Entry>{Hardlink("h", root + "/outside.txt")}; }, "",
+     ""},
+    {"HardLinkUpToAFileOutside", Format::kTar,
+     [](const std::string&) { return std::vector<Entry>{Hardlink("h", "../outside.txt")}; }, "", ""},
+    {"HardLinkThroughASymlinkLeadingOut", Format::kTar,
+     [](const std::string& root) {
+       return std::vector<Entry>{Symlink("s", root), Hardlink("h", "s/outside.txt")};
+     },
+     "", ""},
+    {"EncryptedEntry", Format::kZip,
+     [](const std::string&) { return std::vector<Entry>{File("secret.txt", std::string(5000, 's'))}; },
+     "zip:encryption=zipcrypt", "passphrase"},
+    {"EntryNamedLikeTheArchive", Format::kTar,
+     [](const std::string&) { return std::vector<Entry>{File("hostile.archive", "replaced")}; }, "", ""},
+    {"PathTooDeepForTheWriter", Format::kTar,
+     [](const std::string&) {
+       std::string name;
+       while (name.size() < PATH_MAX) name += std::string(200, 'd') + "/";
+       return std::vector<Entry>{File(name + "deep.txt", "deep")};
+     },
+     "", ""},
+};
+
+class HostileArchiveTest : public ExtractionTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileArchiveTest, IsRefusedAndNothingIsWrittenOutside) {
+  const HostileCase& hostile = GetParam();
+  ASSERT_TRUE(WriteBytes(root() / "outside.txt", "untouched"));
+  const std::filesystem::path archive = download_ / "hostile.archive";
+  ASSERT_TRUE(WriteArchive(archive, hostile.format, hostile.entries(root().string()), hostile.options,
+                           hostile.passphrase));
+  const std::string archiveBytes = ReadBytes(archive);
+  const std::map<std::string, Node> outsideBefore = Outside(root());
+
+  const ExtractionOutcome outcome = Extract(archive);
+
+  ASSERT_FALSE(outcome.messages.empty());
+  EXPECT_EQ(outcome.messages.back(), MSG_EXTRACT_FAILED);
+  EXPECT_EQ(Outside(root()), outsideBefore);
+  EXPECT_EQ(ReadBytes(archive), archiveBytes);
+  const ino_t outside = Inode(root() / "outside.txt");
+  for (const auto& [path, node] : ListTree(download_)) {
+    EXPECT_NE(Inode(download_ / path), outside) << path << " is a hard link to the file outside";
+    EXPECT_NE(node.content, "pwned") << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileArchiveTest, ::testing::ValuesIn(kHostileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The measuring pass stops at the damaged header, so progress runs against 1 GiB: 24 MiB extracted before
+// the damage come to 2 % at most. The extraction then fails at that header; what was written stays.
+TEST_F(ExtractionTest, ADamagedEntryInTheMiddleFailsAfterProgressAgainstOneGibibyte) {
+  const std::filesystem::path archive = download_ / "damaged.zip";
+  const std::string big(24 << 20, '\0');
+  ASSERT_TRUE(WriteArchive(archive, Format::kZip, {File("big.bin", big), File("after.txt", "after")}));
+  std::string bytes = ReadBytes(archive);
+  const std::string localHeader("PK\x03\x04", 4);
+  const std::size_t second = bytes.find(localHeader, 4);
+  ASSERT_NE(second, std::string::npos);
+  bytes[second + 3] = 0x7f;
+  ASSERT_TRUE(WriteBytes(archive, bytes));
+
+  const ExtractionOutcome outcome = Extract(archive);
+
+  ASSERT_FALSE(outcome.messages.empty());
+  EXPECT_EQ(outcome.messages.back(), MSG_EXTRACT_FAILED);
+  ASSERT_FALSE(outcome.percents.empty());
+  EXPECT_EQ(outcome.percents.front(), 1);
+  EXPECT_EQ(outcome.percents.back(), 2);
+  EXPECT_EQ(ReadBytes(download_ / "big.bin").size(), big.size());
+  EXPECT_FALSE(std::filesystem::exists(download_ / "after.txt"));
+}
+
+}  // namespace
+}  // namespace testarchive
