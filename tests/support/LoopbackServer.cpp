@@ -10,6 +10,9 @@
 namespace support {
 namespace {
 
+// Streamed bodies go out in pieces of this size.
+constexpr std::size_t kStreamPiece = 64 * 1024;
+
 // Reports when a condition holds, checking every few milliseconds until `timeout` passes.
 bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -56,6 +59,14 @@ Reply Reply::Redirect(std::string location, int status) {
 Reply Reply::Stall() {
   Reply reply;
   reply.stall = true;
+  return reply;
+}
+
+Reply Reply::File(std::string body) {
+  Reply reply;
+  reply.contentType = "application/octet-stream";
+  reply.announcedLength = body.size();
+  reply.body = std::move(body);
   return reply;
 }
 
@@ -168,7 +179,34 @@ void LoopbackServer::Dispatch(const httplib::Request& request, httplib::Response
   response.status = reply.status;
   if (!reply.location.empty()) response.set_header("Location", reply.location);
   if (!reply.contentEncoding.empty()) response.set_header("Content-Encoding", reply.contentEncoding);
-  response.set_content(reply.body, reply.contentType.c_str());
+  if (reply.chunked || reply.announcedLength) {
+    Stream(std::move(reply), response);
+  } else {
+    response.set_content(reply.body, reply.contentType.c_str());
+  }
+}
+
+void LoopbackServer::Stream(Reply reply, httplib::Response& response) {
+  auto body = std::make_shared<const std::string>(std::move(reply.body));
+  if (reply.chunked) {
+    response.set_chunked_content_provider(
+        reply.contentType, [body](std::size_t sent, httplib::DataSink& sink) {
+          if (sent >= body->size()) {
+            sink.done();
+            return true;
+          }
+          return sink.write(body->data() + sent, std::min(kStreamPiece, body->size() - sent));
+        });
+    return;
+  }
+  response.set_content_provider(*reply.announcedLength, reply.contentType,
+                                [this, body](std::size_t sent, std::size_t, httplib::DataSink& sink) {
+                                  // The rest goes out at once, even beyond the announced length.
+                                  if (sent < body->size())
+                                    return sink.write(body->data() + sent, body->size() - sent);
+                                  WaitWhileStalled();
+                                  return false;
+                                });
 }
 
 void LoopbackServer::WaitWhileStalled() {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -38,12 +39,19 @@ struct Reply {
   std::string contentEncoding;  // set when `body` is already encoded
   std::string location;         // where a redirect points
   bool stall = false;           // send nothing at all until the server is stopped
+  // Streamed bodies, as a download server sends files: `chunked` sends no length at all; an
+  // `announcedLength` is sent as the Content-Length whatever the body's size: a longer body still goes
+  // out whole, a shorter one is followed by silence until the server is stopped.
+  bool chunked = false;
+  std::optional<std::size_t> announcedLength;
 
   static Reply Json(std::string body, int status = 200);
   static Reply Gzip(const std::string& body);
   static Reply Deflate(const std::string& body);
   static Reply Redirect(std::string location, int status = 302);
   static Reply Stall();
+  // A file's bytes, streamed under their own length.
+  static Reply File(std::string body);
 };
 
 using Handler = std::function<Reply(const ReceivedRequest&)>;
@@ -87,6 +95,7 @@ class LoopbackServer {
  private:
   void Dispatch(const httplib::Request& request, httplib::Response& response);
   void WaitWhileStalled();
+  void Stream(Reply reply, httplib::Response& response);
 
   Scheme scheme_;
   TempFolder folder_;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace install {
+
+// Settings that hold for every download of the process.
+struct DownloadOptions {
+  // PEM file of the authorities that verify the download server; empty means the system store.
+  std::string caBundleFile;
+  // A transfer that receives less than one byte per second for this long fails.
+  std::chrono::seconds stallTimeLimit{60};
+};
+
+// The shell sets these once from the build settings; tests and the demo point them at their own server's
+// authority. Safe to call from any thread; a running download keeps the settings it started with.
+void SetDownloadOptions(DownloadOptions options);
+DownloadOptions CurrentDownloadOptions();
+
+}  // namespace install

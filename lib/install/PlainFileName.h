@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace install {
+
+// True for a name that stays directly inside the folder it is joined to: not empty, not "." or "..", and
+// without "/", "\", ":" or a zero byte.
+bool IsPlainFileName(std::string_view name);
+
+}  // namespace install
