@@ -1,22 +1,68 @@
 #include "platform/Desktop.h"
 
 #include <gio/gio.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "platform/FileManager.h"
+#include "platform/InstallerLaunch.h"
 
 namespace platform {
 namespace {
 
+void LaunchDefaultHandler(const std::string& uri) {
+  g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
+}
+
 class GioDesktop : public Desktop {
  public:
-  void OpenLink(const std::string& url) override {
-    g_app_info_launch_default_for_uri(url.c_str(), nullptr, nullptr);
+  explicit GioDesktop(UriOpener openUri) : openUri_(std::move(openUri)) {}
+
+  void OpenLink(const std::string& url) override { openUri_(url); }
+
+  void OpenFolder(const std::string& folder) override {
+    const std::string uri = FileUri(folder);
+    if (!uri.empty()) openUri_(uri);
   }
+
+  void ShowItem(const std::string& filePath) override {
+    const std::string fileUri = FileUri(filePath);
+    const std::string folderUri = FileUri(std::filesystem::path(filePath).parent_path().string());
+    if (fileUri.empty() || folderUri.empty()) return;
+    // A file manager that the bus has to start first may take seconds to answer: the UI thread does not
+    // wait for it.
+    try {
+      std::thread([fileUri, folderUri, openUri = openUri_] {
+        if (!ShowInFileManager(fileUri)) openUri(folderUri);
+      }).detach();
+    } catch (const std::system_error&) {
+      openUri_(folderUri);
+    }
+  }
+
+  void LaunchInstaller(const std::string& filePath, const std::string& workingFolder) override {
+    struct stat info {};
+    if (stat(filePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (IsExecutableImage(filePath)) {
+      AddOwnerExecute(filePath);
+      StartDetachedProgram(filePath, workingFolder);
+      return;
+    }
+    const std::string uri = FileUri(filePath);
+    if (!uri.empty()) openUri_(uri);
+  }
+
+ private:
+  UriOpener openUri_;
 };
 
 std::unique_ptr<Desktop>& Slot() {
-  static std::unique_ptr<Desktop> desktop = std::make_unique<GioDesktop>();
+  static std::unique_ptr<Desktop> desktop = MakeGioDesktop();
   return desktop;
 }
 
@@ -27,6 +73,10 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 }  // namespace
+
+std::unique_ptr<Desktop> MakeGioDesktop(UriOpener openUri) {
+  return std::make_unique<GioDesktop>(openUri ? std::move(openUri) : UriOpener(LaunchDefaultHandler));
+}
 
 Desktop& CurrentDesktop() {
   return *Slot();
@@ -45,6 +95,14 @@ bool IsWebLink(std::string_view url) {
     const auto byte = static_cast<unsigned char>(c);
     return byte <= 0x20 || byte == 0x7f;
   });
+}
+
+std::string FileUri(const std::string& path) {
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (uri == nullptr) return {};
+  std::string result(uri);
+  g_free(uri);
+  return result;
 }
 
 }  // namespace platform

@@ -15,11 +15,17 @@
 
 namespace wizardtest {
 
-// Remembers the links the wizard asked the desktop to open.
+// Remembers what the wizard asked the desktop to do, in order: a link as it is, the other actions as
+// "open-folder <folder>", "show-item <file>" and "launch-installer <file> in <working folder>".
 class DesktopRecorder : public platform::Desktop {
  public:
   explicit DesktopRecorder(std::vector<std::string>& links) : links_(links) {}
   void OpenLink(const std::string& url) override { links_.push_back(url); }
+  void OpenFolder(const std::string& folder) override { links_.push_back("open-folder " + folder); }
+  void ShowItem(const std::string& filePath) override { links_.push_back("show-item " + filePath); }
+  void LaunchInstaller(const std::string& filePath, const std::string& workingFolder) override {
+    links_.push_back("launch-installer " + filePath + " in " + workingFolder);
+  }
 
  private:
   std::vector<std::string>& links_;

@@ -1,0 +1,228 @@
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeFileManager.h"
+#include "platform/Desktop.h"
+#include "platform/InstallerLaunch.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+bool PollUntil(const std::function<bool()>& done, std::chrono::seconds bound = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes, mode_t mode) {
+  std::ofstream(file, std::ios::binary) << bytes;
+  chmod(file.c_str(), mode);
+}
+
+mode_t ModeOf(const std::filesystem::path& file) {
+  struct stat info {};
+  stat(file.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+// Children of this process that have ended and were never reaped.
+std::vector<pid_t> ZombieChildren() {
+  std::vector<pid_t> zombies;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ReadAll(entry.path() / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 4 > stat.size()) continue;
+    // After the command's closing parenthesis: " <state> <parent pid> ...".
+    char state = stat[close + 2];
+    const long parent = std::strtol(stat.c_str() + close + 4, nullptr, 10);
+    if (parent == getpid() && state == 'Z') zombies.push_back(std::stoi(name));
+  }
+  return zombies;
+}
+
+// The URIs the GIO desktop handed to the default handler, from whichever thread.
+class OpenedUris {
+ public:
+  platform::UriOpener Opener() {
+    return [state = state_](const std::string& uri) {
+      std::lock_guard lock(state->mutex);
+      state->uris.push_back(uri);
+    };
+  }
+  std::vector<std::string> Get() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->uris;
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::vector<std::string> uris;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+class InstallerLaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp_.path().empty());
+    download_ = std::filesystem::canonical(temp_.path()) / "Game Download 下载";
+    std::filesystem::create_directories(download_);
+  }
+
+  // Launches the file through the GIO desktop with the download folder as working folder, lets the program
+  // go on only once the launch has returned, and gives back what it wrote ("" when it never ran).
+  std::string LaunchAndRun(const std::filesystem::path& installer) {
+    platform::MakeGioDesktop(opened_.Opener())->LaunchInstaller(installer.string(), download_.string());
+    std::ofstream(download_ / "go") << "go";
+    PollUntil([&] { return std::filesystem::exists(download_ / "ran-here.txt"); });
+    return ReadAll(download_ / "ran-here.txt");
+  }
+
+  void ExpectRanDetachedInTheDownloadFolder(const std::string& written) {
+    std::istringstream lines(written);
+    std::string folder;
+    long parent = 0;
+    std::getline(lines, folder);
+    lines >> parent;
+    EXPECT_EQ(folder, download_.string()) << written;
+    EXPECT_NE(parent, getpid()) << "the installer must not be the wizard's child";
+    EXPECT_TRUE(ZombieChildren().empty());
+  }
+
+  support::TempFolder temp_;
+  std::filesystem::path download_;
+  OpenedUris opened_;
+};
+
+TEST_F(InstallerLaunchTest, RecognisesExecutableImages) {
+  WriteFile(download_ / "elf",
+            "\x7f"
+            "ELF\x02\x01\x01",
+            0644);
+  WriteFile(download_ / "script", "#!/bin/sh\n", 0644);
+  WriteFile(download_ / "doc.pdf", "%PDF-1.7", 0755);
+  WriteFile(download_ / "short", "#", 0644);
+  WriteFile(download_ / "empty", "", 0644);
+  EXPECT_TRUE(platform::IsExecutableImage((download_ / "elf").string()));
+  EXPECT_TRUE(platform::IsExecutableImage((download_ / "script").string()));
+  EXPECT_FALSE(platform::IsExecutableImage((download_ / "doc.pdf").string()));
+  EXPECT_FALSE(platform::IsExecutableImage((download_ / "short").string()));
+  EXPECT_FALSE(platform::IsExecutableImage((download_ / "empty").string()));
+  EXPECT_FALSE(platform::IsExecutableImage((download_ / "missing").string()));
+  EXPECT_FALSE(platform::IsExecutableImage(download_.string()));
+}
+
+TEST_F(InstallerLaunchTest, AScriptGetsItsExecuteBitAndRunsInTheDownloadFolder) {
+  const std::filesystem::path script = download_ / "安装 setup.sh";
+  WriteFile(script,
+            "#!/bin/sh\n"
+            "i=0\n"
+            "while [ ! -e go ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+            "if [ -e go ]; then { pwd -P; echo $PPID; } > ran-here.tmp; else echo waited > ran-here.tmp; fi\n"
+            "mv ran-here.tmp ran-here.txt\n",
+            0640);
+
+  ExpectRanDetachedInTheDownloadFolder(LaunchAndRun(script));
+  EXPECT_EQ(ModeOf(script), 0740u);
+  EXPECT_TRUE(opened_.Get().empty());
+}
+
+TEST_F(InstallerLaunchTest, AnElfProgramGetsItsExecuteBitAndRunsInTheDownloadFolder) {
+  const std::filesystem::path program = download_ / "setup";
+  std::filesystem::copy_file(INSTALLER_STAND_IN, program);
+  chmod(program.c_str(), 0600);
+
+  ExpectRanDetachedInTheDownloadFolder(LaunchAndRun(program));
+  EXPECT_EQ(ModeOf(program), 0700u);
+  EXPECT_TRUE(opened_.Get().empty());
+}
+
+TEST_F(InstallerLaunchTest, ADocumentGoesToItsDefaultHandlerAndAMissingFileDoesNothing) {
+  const std::filesystem::path document = download_ / "说明 readme.pdf";
+  WriteFile(document, "%PDF-1.7\n", 0644);
+  const auto desktop = platform::MakeGioDesktop(opened_.Opener());
+
+  desktop->LaunchInstaller(document.string(), download_.string());
+  desktop->LaunchInstaller((download_ / "gone.sh").string(), download_.string());
+  desktop->LaunchInstaller(download_.string(), download_.string());
+
+  EXPECT_EQ(opened_.Get(), std::vector<std::string>{platform::FileUri(document.string())});
+  EXPECT_EQ(ModeOf(document), 0644u);
+  EXPECT_TRUE(ZombieChildren().empty());
+}
+
+TEST(DesktopTest, FoldersAndFilesBecomeFileUris) {
+  EXPECT_EQ(platform::FileUri("/home/u/Game Download/游戏"),
+            "file:///home/u/Game%20Download/%E6%B8%B8%E6%88%8F");
+  EXPECT_EQ(platform::FileUri("relative/path"), "");
+  OpenedUris opened;
+  const auto desktop = platform::MakeGioDesktop(opened.Opener());
+  desktop->OpenFolder("/srv/GameDownload/game");
+  desktop->OpenFolder("relative");
+  desktop->OpenLink("https://example.com/a?b=1");
+  EXPECT_EQ(opened.Get(),
+            (std::vector<std::string>{"file:///srv/GameDownload/game", "https://example.com/a?b=1"}));
+}
+
+// A private session bus for the whole suite, so that the test neither needs nor disturbs a desktop.
+class ShowItemTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
+    g_test_dbus_up(bus_);
+  }
+  static void TearDownTestSuite() {
+    g_test_dbus_down(bus_);
+    g_object_unref(bus_);
+  }
+
+  static GTestDBus* bus_;
+  OpenedUris opened_;
+};
+
+GTestDBus* ShowItemTest::bus_ = nullptr;
+
+TEST_F(ShowItemTest, TheFileManagerIsAskedToShowTheFile) {
+  support::FakeFileManager fileManager;
+  ASSERT_TRUE(fileManager.running());
+  const std::string file = "/srv/Game Download/游戏.zip";
+
+  platform::MakeGioDesktop(opened_.Opener())->ShowItem(file);
+
+  ASSERT_TRUE(PollUntil([&] { return !fileManager.Calls().empty(); }));
+  EXPECT_EQ(fileManager.Calls(), std::vector<std::string>{platform::FileUri(file) + " "});
+}
+
+TEST_F(ShowItemTest, WithoutAFileManagerTheFolderOpens) {
+  const std::string file = "/srv/Game Download/游戏.zip";
+
+  platform::MakeGioDesktop(opened_.Opener())->ShowItem(file);
+
+  ASSERT_TRUE(PollUntil([&] { return !opened_.Get().empty(); }));
+  EXPECT_EQ(opened_.Get(), std::vector<std::string>{platform::FileUri("/srv/Game Download")});
+}
+
+}  // namespace
