@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "MainWindow.h"
 #include "Shell.h"
 #include "crash/CrashHandler.h"
 #include "crash/CrashReportMode.h"
+#include "platform/ActivationToken.h"
 #include "platform/SingleInstance.h"
 #include "service/RunReport.h"
 #include "service/Worker.h"
@@ -39,8 +41,9 @@ int main(int argc, char** argv) {
 
   platform::SingleInstance instance("Quorvane-1");
   if (!instance.IsFirst()) {
-    // Another wizard runs in this session: it comes to the front, and this one leaves without a trace.
-    instance.AskFirstToPresent();
+    // Another wizard runs in this session: it comes to the front, with this start's token so the desktop
+    // lets it take the focus, and this one leaves without a trace, reached or not.
+    instance.AskFirstToPresent(platform::ActivationTokenOfThisStart());
     curl_global_cleanup();
     return 0;
   }
@@ -48,8 +51,8 @@ int main(int argc, char** argv) {
   ui::SetHost(std::make_unique<ui::GtkHost>());
   // After the toolkit, which sets the locale from the environment when it starts.
   UseUtf8CharacterType();
-  instance.OnPresentRequest([] {
-    if (g_mainWindow != nullptr) g_mainWindow->Present();
+  instance.OnPresentRequest([](const std::string& activationToken) {
+    if (g_mainWindow != nullptr) g_mainWindow->Present(activationToken);
   });
   RunWizard(SkinPackage());
   service::SendRunReport();

@@ -6,12 +6,17 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "platform/ActivationToken.h"
 
 namespace platform {
 namespace {
@@ -22,14 +27,89 @@ bool IsPrivateFolderOfUser(const std::string& path) {
          (info.st_mode & 0077) == 0;
 }
 
-// The request carries no data: any connection from this user means "come to the front".
+// The message of a request is the activation token and a line end. It comes from another process, so
+// it is read without blocking the main loop, into a bounded buffer, for a bounded time.
+constexpr guint kReadBoundSeconds = 2;
+// How long a second instance waits for the first to take its request.
+constexpr time_t kRequestBoundSeconds = 1;
+
+struct PendingRequest {
+  std::weak_ptr<SingleInstance::PresentHandler> onPresent;
+  GSocketConnection* connection = nullptr;
+  GCancellable* cancellable = nullptr;
+  guint timeout = 0;
+  std::array<char, kMaxActivationTokenLength + 1> buffer{};
+  std::size_t length = 0;
+};
+
+// The first line of a whole message, when it is a valid token; a message longer than any token has none.
+std::string TokenOf(const PendingRequest& request) {
+  std::string_view message(request.buffer.data(), request.length);
+  const std::size_t end = message.find('\n');
+  if (end == std::string_view::npos && request.length == request.buffer.size()) return {};
+  message = message.substr(0, end);
+  return IsValidActivationToken(message) ? std::string(message) : std::string();
+}
+
+// The window comes forward for any request of this user; only the token depends on the message.
+void Finish(PendingRequest* request, bool whole) {
+  if (request->timeout != 0) g_source_remove(request->timeout);
+  const std::string token = whole ? TokenOf(*request) : std::string();
+  if (const auto onPresent = request->onPresent.lock(); onPresent && *onPresent) (*onPresent)(token);
+  g_object_unref(request->cancellable);
+  g_object_unref(request->connection);
+  delete request;
+}
+
+gboolean OnReadTimeout(gpointer data) {
+  auto* request = static_cast<PendingRequest*>(data);
+  request->timeout = 0;
+  g_cancellable_cancel(request->cancellable);
+  return G_SOURCE_REMOVE;
+}
+
+void ReadMore(PendingRequest* request);
+
+void OnRead(GObject* stream, GAsyncResult* result, gpointer data) {
+  auto* request = static_cast<PendingRequest*>(data);
+  GError* error = nullptr;
+  const gssize read = g_input_stream_read_finish(G_INPUT_STREAM(stream), result, &error);
+  if (read < 0) {
+    g_error_free(error);
+    Finish(request, false);
+    return;
+  }
+  request->length += static_cast<std::size_t>(read);
+  const std::string_view message(request->buffer.data(), request->length);
+  // The end of the stream ends a message too.
+  if (read == 0 || message.find('\n') != std::string_view::npos ||
+      request->length == request->buffer.size()) {
+    Finish(request, true);
+  } else {
+    ReadMore(request);
+  }
+}
+
+void ReadMore(PendingRequest* request) {
+  GInputStream* input = g_io_stream_get_input_stream(G_IO_STREAM(request->connection));
+  g_input_stream_read_async(input, request->buffer.data() + request->length,
+                            request->buffer.size() - request->length, G_PRIORITY_DEFAULT,
+                            request->cancellable, OnRead, request);
+}
+
 gboolean OnIncoming(GSocketService*, GSocketConnection* connection, GObject*, gpointer self) {
   GSocket* socket = g_socket_connection_get_socket(connection);
   GCredentials* peer = g_socket_get_credentials(socket, nullptr);
   const bool sameUser = peer != nullptr && g_credentials_get_unix_user(peer, nullptr) == getuid();
   if (peer != nullptr) g_object_unref(peer);
-  auto* onPresent = static_cast<std::function<void()>*>(self);
-  if (sameUser && *onPresent) (*onPresent)();
+  const auto& onPresent = *static_cast<std::shared_ptr<SingleInstance::PresentHandler>*>(self);
+  if (!sameUser || !onPresent) return TRUE;
+  auto* request = new PendingRequest;
+  request->onPresent = onPresent;
+  request->connection = G_SOCKET_CONNECTION(g_object_ref(connection));
+  request->cancellable = g_cancellable_new();
+  request->timeout = g_timeout_add_seconds(kReadBoundSeconds, OnReadTimeout, request);
+  ReadMore(request);
   return TRUE;
 }
 
@@ -59,26 +139,36 @@ SingleInstance::SingleInstance(const std::string& name, std::string runtimeDir) 
 
 SingleInstance::~SingleInstance() {
   if (m_service != nullptr) {
+    g_signal_handlers_disconnect_by_data(m_service, &m_onPresent);
     g_socket_service_stop(m_service);
     g_object_unref(m_service);
   }
   // The lock goes with the process; closing it earlier would let a new wizard start beside this one.
 }
 
-bool SingleInstance::AskFirstToPresent() const {
+bool SingleInstance::AskFirstToPresent(const std::string& activationToken) const {
   if (m_socketPath.empty() || m_socketPath.size() >= sizeof(sockaddr_un::sun_path)) return false;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
+  // A first instance too busy to take connections (its run report at exit, say) fills its queue, and a
+  // connect would wait for room there without end; the send timeout bounds that wait and the write.
+  const timeval bound{kRequestBoundSeconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, m_socketPath.c_str(), m_socketPath.size() + 1);
-  const bool reached = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  bool reached = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  if (reached) {
+    const std::string message =
+        (IsValidActivationToken(activationToken) ? activationToken : std::string()) + "\n";
+    reached = send(fd, message.data(), message.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(message.size());
+  }
   close(fd);
   return reached;
 }
 
-void SingleInstance::OnPresentRequest(std::function<void()> onPresent) {
-  m_onPresent = std::move(onPresent);
+void SingleInstance::OnPresentRequest(PresentHandler onPresent) {
+  m_onPresent = std::make_shared<PresentHandler>(std::move(onPresent));
   if (m_service != nullptr || m_lockFd < 0 || !m_first) return;
   // A socket left behind by a wizard that ended is stale: the lock proves nobody listens on it.
   unlink(m_socketPath.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 typedef struct _GSocketService GSocketService;
@@ -23,18 +24,23 @@ class SingleInstance {
   // file counts as the first: a broken runtime folder must not keep the wizard from starting.
   bool IsFirst() const { return m_first; }
 
-  // Second instance: asks the first to present its window; false when it could not be reached.
-  bool AskFirstToPresent() const;
+  // Second instance: asks the first to present its window, passing the activation token of this start
+  // (empty for none; an invalid one is not sent) so the desktop lets that window take the focus. Waits
+  // for a busy first instance a second or two at most; false when it could not be reached by then.
+  bool AskFirstToPresent(const std::string& activationToken = {}) const;
 
+  // Called with the token a request carried: empty when it had none, or one that is not a valid token.
+  using PresentHandler = std::function<void(const std::string& activationToken)>;
   // First instance: from now on, a request of another instance of this user calls onPresent on the
   // thread that runs the default GLib main context.
-  void OnPresentRequest(std::function<void()> onPresent);
+  void OnPresentRequest(PresentHandler onPresent);
 
  private:
   std::string m_socketPath;
   int m_lockFd = -1;
   bool m_first = true;
-  std::function<void()> m_onPresent;
+  // Shared with the requests being read, which outlive this object by their bounded read at most.
+  std::shared_ptr<PresentHandler> m_onPresent;
   GSocketService* m_service = nullptr;
 };
 

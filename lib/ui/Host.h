@@ -63,7 +63,9 @@ class HostWindow {
   virtual void Minimize() = 0;
   virtual bool IsMinimized() const = 0;
   // Raises the window and gives it the focus; a minimised window is raised but stays minimised.
-  virtual void Present() = 0;
+  // activationToken, when not empty, is the token of the start that asked for it (xdg-activation on
+  // Wayland, startup notification on X11), without which the desktop may refuse the focus.
+  virtual void Present(const std::string& activationToken) = 0;
   // An insensitive window takes no input (an owner while its modal dialog runs).
   virtual void SetSensitive(bool sensitive) = 0;
   // Asks for an OnPaint of (at least) this rectangle, in device pixels.

@@ -131,9 +131,9 @@ void WindowImplBase::Minimize() {
   if (HostWindow* native = GetHostWindow()) native->Minimize();
 }
 
-void WindowImplBase::Present() {
+void WindowImplBase::Present(const std::string& activationToken) {
   showPending_ = false;
-  if (HostWindow* native = GetHostWindow()) native->Present();
+  if (HostWindow* native = GetHostWindow()) native->Present(activationToken);
 }
 
 void WindowImplBase::SetTimer(unsigned id, unsigned elapseMs) {

@@ -53,8 +53,8 @@ class WindowImplBase {
   void Close(std::uintptr_t result = 1);
   void ShowWindow(bool show = true);
   void Minimize();
-  // Raises and focuses; a minimised window is raised but stays minimised.
-  void Present();
+  // Raises and focuses; a minimised window is raised but stays minimised. See HostWindow::Present.
+  void Present(const std::string& activationToken = {});
   // Restarting a running id restarts its period.
   void SetTimer(unsigned id, unsigned elapseMs);
   void KillTimer(unsigned id);

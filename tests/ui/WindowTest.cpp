@@ -30,9 +30,10 @@ TEST_F(WindowTest, TheWindowIsShownOnceTheLoopRuns) {
   // Presenting raises the window; a minimised one stays minimised.
   window->Minimize();
   EXPECT_TRUE(Host().NativeOf(*window)->IsMinimized());
-  window->Present();
+  window->Present("token-of-the-second-start");
   EXPECT_TRUE(Host().NativeOf(*window)->IsMinimized());
   EXPECT_TRUE(Host().NativeOf(*window)->IsPresented());
+  EXPECT_EQ(Host().NativeOf(*window)->ActivationToken(), "token-of-the-second-start");
 }
 
 TEST_F(WindowTest, TheSpinnerTicksOnlyWhileStarted) {

@@ -99,6 +99,7 @@ XWindowFacts ReadXWindow(unsigned long xid) {
   facts.title = Utf8Property(display, xid, "_NET_WM_NAME");
   if (XGetTransientForHint(display, xid, &transientFor)) facts.transientFor = transientFor;
   facts.motifHints = LongsProperty(display, xid, "_MOTIF_WM_HINTS");
+  facts.startupId = Utf8Property(display, xid, "_NET_STARTUP_ID");
   XWindowAttributes attributes{};
   facts.mapped = XGetWindowAttributes(display, xid, &attributes) && attributes.map_state != IsUnmapped;
   XCloseDisplay(display);

@@ -32,6 +32,7 @@ struct XWindowFacts {
   unsigned long transientFor = 0;
   std::vector<long> motifHints;  // _MOTIF_WM_HINTS: flags, functions, decorations, ...
   bool mapped = false;
+  std::string startupId;  // _NET_STARTUP_ID
 };
 XWindowFacts ReadXWindow(unsigned long xid);
 

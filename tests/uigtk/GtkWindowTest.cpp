@@ -118,12 +118,22 @@ TEST_F(GtkWindowTest, WheelAndLeaveArrive) {
 TEST_F(GtkWindowTest, PresentFocusesTheWindowAndKeysArrive) {
   EventRecorder events;
   auto window = Open(events, "uigtk-keys");
-  window->Present();
+  window->Present({});
   ASSERT_TRUE(PumpUntil(host_, [&] { return !events.focusChanges.empty() && events.focusChanges.back(); }));
   ASSERT_TRUE(Xdotool({"key", "Escape", "a"}));
   ASSERT_TRUE(PumpUntil(host_, [&] { return events.keys.size() == 2; }));
   EXPECT_EQ(events.keys[0], ui::kKeyEscape);
   EXPECT_EQ(events.keys[1], unsigned{GDK_KEY_a});
+}
+
+// The second start's token goes to the window, so the desktop lets it take the focus.
+TEST_F(GtkWindowTest, PresentPassesTheActivationTokenToTheWindow) {
+  EventRecorder events;
+  auto window = Open(events, "uigtk-token");
+  EXPECT_EQ(ReadXWindow(XidOf(*window)).startupId, "");
+  window->Present("wizard-second-start_TIME4242");
+  Drain();
+  EXPECT_EQ(ReadXWindow(XidOf(*window)).startupId, "wizard-second-start_TIME4242");
 }
 
 // A second start presents a minimised wizard: it is raised but stays minimised.
@@ -132,7 +142,7 @@ TEST_F(GtkWindowTest, PresentLeavesAMinimisedWindowMinimised) {
   auto window = Open(events, "uigtk-minimised");
   IconifyAsWindowManager(XidOf(*window));
   ASSERT_TRUE(PumpUntil(host_, [&] { return window->IsMinimized(); }));
-  window->Present();
+  window->Present({});
   Drain();
   EXPECT_TRUE(window->IsMinimized());
   EXPECT_FALSE(ReadXWindow(XidOf(*window)).mapped);

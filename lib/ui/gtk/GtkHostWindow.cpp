@@ -10,6 +10,9 @@
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 namespace ui {
 namespace {
@@ -28,6 +31,20 @@ bool IsX11(GtkWidget* widget) {
   (void)widget;
   return false;
 #endif
+}
+
+// The desktop lets a window take the focus for the token of the start that asked. Wayland's
+// xdg-activation takes it from the display at the next focus request; X11's startup notification from
+// the window, whose user time becomes the "_TIME" part of the token.
+void UseActivationToken(GtkWidget* widget, const std::string& token) {
+#ifdef GDK_WINDOWING_WAYLAND
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  if (GDK_IS_WAYLAND_DISPLAY(display)) {
+    gdk_wayland_display_set_startup_notification_id(display, token.c_str());
+    return;
+  }
+#endif
+  gtk_window_set_startup_id(GTK_WINDOW(widget), token.c_str());
 }
 
 }  // namespace
@@ -250,13 +267,15 @@ void GtkHostWindow::Minimize() {
   gtk_window_iconify(NativeWindow());
 }
 
-void GtkHostWindow::Present() {
+void GtkHostWindow::Present(const std::string& activationToken) {
   // Presenting would map a minimised window again; it is raised among the windows and stays minimised,
-  // as the user left it.
+  // as the user left it. The start that asked has its launch feedback ended all the same.
   if (minimized_) {
+    if (!activationToken.empty()) gdk_notify_startup_complete_with_id(activationToken.c_str());
     if (GdkWindow* native = gtk_widget_get_window(window_)) gdk_window_raise(native);
     return;
   }
+  if (!activationToken.empty()) UseActivationToken(window_, activationToken);
   // Window managers refuse to raise a window for a request without a time stamp; outside of an event
   // (a second instance asked for it) the X server's current time stands in.
   guint32 time = gtk_get_current_event_time();

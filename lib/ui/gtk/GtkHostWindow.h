@@ -26,7 +26,7 @@ class GtkHostWindow final : public HostWindow {
   void Show(bool show) override;
   void Minimize() override;
   bool IsMinimized() const override { return minimized_; }
-  void Present() override;
+  void Present(const std::string& activationToken) override;
   void SetSensitive(bool sensitive) override;
   void Invalidate(const Rect& area) override;
   void BeginMoveDrag(int x, int y) override;

@@ -288,9 +288,10 @@ void HeadlessWindow::Move(int x, int y) {
   frame_.y = y;
 }
 
-void HeadlessWindow::Present() {
+void HeadlessWindow::Present(const std::string& activationToken) {
   visible_ = true;
   presented_ = true;
+  activationToken_ = activationToken;
 }
 
 void HeadlessWindow::Invalidate(const Rect&) {

@@ -138,7 +138,7 @@ class HeadlessWindow : public HostWindow {
   void Show(bool show) override { visible_ = show; }
   void Minimize() override { minimized_ = true; }
   bool IsMinimized() const override { return minimized_; }
-  void Present() override;
+  void Present(const std::string& activationToken) override;
   void SetSensitive(bool sensitive) override { sensitive_ = sensitive; }
   void Invalidate(const Rect& area) override;
   void BeginMoveDrag(int x, int y) override;
@@ -152,6 +152,8 @@ class HeadlessWindow : public HostWindow {
   bool IsVisible() const { return visible_; }
   bool IsSensitive() const { return sensitive_; }
   bool IsPresented() const { return presented_; }
+  // The token of the last Present.
+  const std::string& ActivationToken() const { return activationToken_; }
   int MoveDrags() const { return moveDrags_; }
   int Invalidations() const { return invalidations_; }
   bool HasTimer(unsigned id) const;
@@ -165,6 +167,7 @@ class HeadlessWindow : public HostWindow {
   bool minimized_ = false;
   bool sensitive_ = true;
   bool presented_ = false;
+  std::string activationToken_;
   int moveDrags_ = 0;
   int invalidations_ = 0;
 };
