@@ -11,6 +11,9 @@
 namespace e2e {
 namespace {
 
+using demodriver::ChildProcess;
+using demodriver::RunTool;
+
 double StandardDeviation(const std::filesystem::path& png) {
   const auto text = RunTool({"identify", "-format", "%[fx:standard_deviation]", png.string()});
   double value = 0;

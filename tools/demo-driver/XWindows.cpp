@@ -5,8 +5,9 @@
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <string>
 
-namespace e2e {
+namespace demodriver {
 namespace {
 
 struct DisplayCloser {
@@ -98,4 +99,15 @@ unsigned long RootWindowId() {
   return display ? DefaultRootWindow(display.get()) : 0;
 }
 
-}  // namespace e2e
+bool SetXftDpi(int dpi) {
+  DisplayPtr display = Open();
+  if (!display) return false;
+  const std::string resources = "Xft.dpi: " + std::to_string(dpi) + "\n";
+  XChangeProperty(display.get(), DefaultRootWindow(display.get()), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(display.get(), False);
+  return true;
+}
+
+}  // namespace demodriver

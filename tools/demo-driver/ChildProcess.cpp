@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace e2e {
+namespace demodriver {
 namespace {
 
 std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& extra) {
@@ -126,4 +126,4 @@ std::optional<std::string> RunTool(const std::vector<std::string>& argv, std::ch
   return output;
 }
 
-}  // namespace e2e
+}  // namespace demodriver

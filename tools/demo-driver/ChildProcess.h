@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace demodriver {
 
 // A program started without a shell, with extra environment variables; ended with SIGTERM (then
 // SIGKILL) when the object goes and it still runs.
@@ -36,4 +36,4 @@ class ChildProcess {
 std::optional<std::string> RunTool(const std::vector<std::string>& argv,
                                    std::chrono::milliseconds bound = std::chrono::seconds(60));
 
-}  // namespace e2e
+}  // namespace demodriver

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace demodriver {
 
 // What the X server holds of the top-level windows, read through Xlib on $DISPLAY.
 struct XWindow {
@@ -24,4 +24,8 @@ unsigned long FocusedWindow();
 void FocusRoot();
 unsigned long RootWindowId();
 
-}  // namespace e2e
+// Sets the desktop's DPI in the X resources (RESOURCE_MANAGER of the root window), where GTK reads it
+// for windows started afterwards.
+bool SetXftDpi(int dpi);
+
+}  // namespace demodriver

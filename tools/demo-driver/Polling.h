@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-namespace e2e {
+namespace demodriver {
 
 // Checks `condition` every 50 ms until it holds or `bound` has passed; returns its last value.
 inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
@@ -16,4 +16,4 @@ inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milli
   }
 }
 
-}  // namespace e2e
+}  // namespace demodriver

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ServiceRequests.h"
+#include "SkinLayouts.h"
+#include "XWindows.h"
+
+namespace demodriver {
+
+// The wizard's window classes and the layouts they are built from.
+struct WindowKind {
+  const char* windowClass;
+  const char* layout;
+};
+inline constexpr WindowKind kMainWindow{"Quorvane-1-MainWindow", "MainWindow.xml"};
+inline constexpr WindowKind kCloseDialog{"Quorvane-1-CloseDialog", "CloseDialog.xml"};
+inline constexpr WindowKind kCouponDialog{"Quorvane-1-CouponDialog", "CouponDialog.xml"};
+inline constexpr WindowKind kServiceDialog{"Quorvane-1-ServiceDialog", "ServiceDialog.xml"};
+
+// A window of the wizard as the X server shows it, with the scale it was drawn at (its width over its
+// layout's).
+struct ShownWindow {
+  XWindow x;
+  std::string layout;
+  int scale = 100;
+};
+
+// How to start one wizard: its command, extra environment, and where its output goes.
+struct WizardLaunch {
+  std::vector<std::string> argv;
+  std::map<std::string, std::string> env;
+  std::filesystem::path log;
+};
+
+// One run of the real wizard under X, driven through its controls by name: clicks with xdotool at a
+// control's centre, waits that poll a condition with a bound, screenshots with ImageMagick. Each step
+// returns false on failure and leaves the reason in Failure().
+class DemoWizard {
+ public:
+  // workDir holds scratch images; screenshots go to shotDir.
+  DemoWizard(const SkinLayouts& layouts, const ServiceRequests& requests, std::filesystem::path workDir,
+             std::filesystem::path shotDir);
+
+  const std::string& Failure() const { return failure_; }
+  const ShownWindow& Main() const { return main_; }
+  ChildProcess& Process() { return *process_; }
+
+  // Starts the wizard and waits for its main window.
+  bool Start(const WizardLaunch& launch);
+  bool RequireScale(int scale);
+  // The service has received `count` requests to path.
+  bool WaitForRequests(const std::string& path, int count, std::chrono::seconds bound);
+
+  // Page 1 with the catalogue: the catalogue request answered and the start button shown.
+  bool WaitForCatalogue();
+  // Opens the version list, which holds `versions` rows, and waits until it shows.
+  bool OpenVersionList(int versions);
+  // Picks a row of the open version list; the list closes.
+  bool PickVersion(int row, int versions);
+  // Starts the chosen version: the version request (the count-th so far) goes out and page 1 goes away.
+  bool StartVersion(int count);
+  bool WaitForPaymentPage();
+  std::optional<std::string> PaymentQrText();
+  bool WaitForDownloadPage();
+  // The service button (beside the hot list when that shows), its dialog, the dialog's OK; the screenshot
+  // of the dialog over the main window is taken when shot is not empty.
+  bool ShowServiceDialog(const std::string& shot);
+  // The close button, the close dialog's OK; a coupon offer that follows is declined. The wizard must end
+  // with exit code 0, its run report the last request. Screenshots "<prefix>-close-dialog" and
+  // "<prefix>-coupon-dialog" when prefix is not empty.
+  bool CloseThroughDialogs(const std::string& prefix);
+
+  // Screenshots "<name>.png" of the main window, and of the main window with a dialog over it.
+  bool Shot(const std::string& name);
+  bool ShotWithDialog(const std::string& name);
+  // The file names of the screenshots taken so far.
+  const std::vector<std::string>& Shots() const { return shots_; }
+
+  // The building blocks of the steps.
+  std::optional<ShownWindow> WaitForWindow(const WindowKind& kind, std::chrono::seconds bound);
+  std::optional<LocatedControl> Control(const ShownWindow& window, const std::string& name);
+  bool Click(const ShownWindow& window, const LocatedControl& control);
+  bool ClickNamed(const ShownWindow& window, const std::string& name);
+  bool Shows(const ShownWindow& window, const LocatedControl& control);
+  bool WaitShown(const ShownWindow& window, const std::string& name, const std::string& what,
+                 std::chrono::seconds bound);
+  bool Wait(const std::string& what, std::chrono::seconds bound, const std::function<bool()>& condition);
+  bool Fail(const std::string& what);
+
+ private:
+  std::filesystem::path SkinImageFile(const std::string& entry);
+  bool Ended();
+
+  const SkinLayouts& layouts_;
+  const ServiceRequests& requests_;
+  std::filesystem::path workDir_;
+  std::filesystem::path shotDir_;
+  std::unique_ptr<ChildProcess> process_;
+  ShownWindow main_;
+  std::string failure_;
+  std::vector<std::string> shots_;
+};
+
+}  // namespace demodriver

@@ -1,0 +1,104 @@
+#include "WalkThrough.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "DefaultScenario.h"
+#include "DemoWizard.h"
+#include "XWindows.h"
+
+namespace demodriver {
+namespace {
+
+using std::chrono::seconds;
+
+class Walk {
+ public:
+  explicit Walk(const WalkOptions& options) : options_(options), requests_(options.requestLog) {}
+
+  WalkResult Run() {
+    WalkResult result;
+    result.ok = PaidVersionAt100() && InstallerVersionAt150();
+    result.failure = failure_;
+    result.shots = shots_;
+    return result;
+  }
+
+ private:
+  bool PaidVersionAt100() {
+    DemoWizard wizard(layouts_, requests_, options_.workDir, options_.shotDir);
+    const bool ok =
+        wizard.Start(Launch("wizard-100.log")) && wizard.RequireScale(100) && wizard.WaitForCatalogue() &&
+        wizard.Shot("01-catalogue") && wizard.OpenVersionList(kScenarioVersions) &&
+        wizard.Shot("02-dropbox") && wizard.PickVersion(kPaidVersion.row, kScenarioVersions) &&
+        wizard.StartVersion(1) && wizard.Shot("03-initialising") && ChoseVersion(wizard, kPaidVersion.id) &&
+        wizard.WaitForPaymentPage() && wizard.Shot("04-payment") && QrCodeDecodes(wizard) &&
+        wizard.WaitForDownloadPage() && PaidBeforeDownload(wizard) && wizard.Shot("05-download") &&
+        wizard.CloseThroughDialogs("06") && DesktopEntryWritten(wizard);
+    return Finish(wizard, ok);
+  }
+
+  bool InstallerVersionAt150() {
+    DemoWizard wizard(layouts_, requests_, options_.workDir, options_.shotDir);
+    // GTK reads the desktop's DPI from the X resources when the wizard starts.
+    if (!SetXftDpi(144)) return Finish(wizard, wizard.Fail("the desktop's DPI could not be set"));
+    const bool ok = wizard.Start(Launch("wizard-150.log")) && wizard.RequireScale(150) &&
+                    wizard.WaitForCatalogue() && wizard.Shot("08-catalogue-150") &&
+                    wizard.OpenVersionList(kScenarioVersions) &&
+                    wizard.PickVersion(kInstallerVersion.row, kScenarioVersions) && wizard.StartVersion(2) &&
+                    ChoseVersion(wizard, kInstallerVersion.id) && wizard.WaitForPaymentPage() &&
+                    wizard.Shot("09-payment-150") && wizard.ShowServiceDialog("10-service-dialog-150") &&
+                    wizard.CloseThroughDialogs("11-150");
+    return Finish(wizard, ok);
+  }
+
+  // The wizards take the display, home and runtime folder of the environment.
+  WizardLaunch Launch(const std::string& log) const {
+    return WizardLaunch{options_.wizard, {}, options_.workDir / log};
+  }
+
+  bool ChoseVersion(DemoWizard& wizard, int id) {
+    const Json::Value body = requests_.LastBody("/v1/cv");
+    return (body.isObject() && body["versionid"] == id) ||
+           wizard.Fail("the version request did not ask for version " + std::to_string(id));
+  }
+
+  bool QrCodeDecodes(DemoWizard& wizard) {
+    const auto text = wizard.PaymentQrText();
+    if (text) std::cout << "  (QR code: " << *text << ")\n";
+    return text.has_value();
+  }
+
+  // The paid version's order reports two pending polls before it is paid.
+  bool PaidBeforeDownload(DemoWizard& wizard) {
+    return requests_.Count("/v1/cp") >= 3 ||
+           wizard.Fail("the download page came before the payment was confirmed");
+  }
+
+  bool DesktopEntryWritten(DemoWizard& wizard) {
+    const char* home = std::getenv("HOME");
+    return (home != nullptr &&
+            std::filesystem::exists(std::filesystem::path(home) / "Desktop" / "Vellicor-安装向导.desktop")) ||
+           wizard.Fail("no desktop entry was written");
+  }
+
+  bool Finish(const DemoWizard& wizard, bool ok) {
+    shots_.insert(shots_.end(), wizard.Shots().begin(), wizard.Shots().end());
+    if (!ok) failure_ = wizard.Failure();
+    return ok;
+  }
+
+  const WalkOptions& options_;
+  SkinLayouts layouts_;
+  ServiceRequests requests_;
+  std::string failure_;
+  std::vector<std::string> shots_;
+};
+
+}  // namespace
+
+WalkResult WalkThrough(const WalkOptions& options) {
+  return Walk(options).Run();
+}
+
+}  // namespace demodriver

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace demodriver {
+
+struct WalkOptions {
+  std::vector<std::string> wizard;   // the demo wizard's command
+  std::filesystem::path requestLog;  // the demo service's request log
+  std::filesystem::path shotDir;
+  std::filesystem::path workDir;  // scratch images and the wizards' output
+};
+
+struct WalkResult {
+  bool ok = false;
+  std::string failure;             // the first step that failed
+  std::vector<std::string> shots;  // file names, in the order taken
+};
+
+// The headless demo against the default scenario, on the X display of the environment, in the
+// environment's (temporary) home: the paid version to the download page at 100 %, then at 150 % the
+// installer version's open order, the service dialog, and the coupon offer on closing.
+WalkResult WalkThrough(const WalkOptions& options);
+
+}  // namespace demodriver
