@@ -1,7 +1,7 @@
 // A program that crashes on request, with the wizard's crash handler installed as main installs it. The
 // service it reports to comes from CRASH_TARGET_HOST and CRASH_TARGET_CA, which its reporter inherits.
 //
-//   crash_target MODE    crashes by MODE (see kCrashes); exit code 3 for an unknown mode
+//   crash_target MODE    crashes by MODE (see CrashBy); exit code 3 for an unknown mode
 
 #include <signal.h>
 #include <unistd.h>
@@ -18,6 +18,30 @@
 #include "service/Endpoint.h"
 #include "service/Worker.h"
 
+// Outside the unnamed namespace, so the optimizer cannot know every class that derives from Base, and
+// with the call kept out of line, so it cannot tell which type the object has: the call stays virtual.
+namespace crashtarget {
+
+struct Base;
+__attribute__((noipa)) void CallLate(Base& object);
+
+// While the base part is built the object is still a Base, so its virtual call lands on the pure function.
+struct Base {
+  Base() { CallLate(*this); }
+  virtual ~Base() = default;
+  virtual void Late() = 0;
+};
+
+struct Derived : Base {
+  void Late() override {}
+};
+
+void CallLate(Base& object) {
+  object.Late();
+}
+
+}  // namespace crashtarget
+
 namespace {
 
 constexpr int kUnknownMode = 3;
@@ -28,7 +52,7 @@ constexpr int kUnknownMode = 3;
 
 // The null check of the undefined-behaviour sanitizer would end the process before the fault does.
 __attribute__((noinline, no_sanitize("null"))) void WriteToNull() {
-  int* volatile target = nullptr;
+  volatile int* volatile target = nullptr;
   *target = 1;
 }
 
@@ -40,18 +64,6 @@ __attribute__((noinline)) int Recurse(int depth) {
   if (depth >= g_depthLimit) return frame[0];
   return Recurse(depth + 1) + frame[0];
 }
-
-struct Base {
-  Base() { CallLate(); }
-  virtual ~Base() = default;
-  // Reached while the object is still a Base, so the call lands on the pure function.
-  __attribute__((noinline)) void CallLate() { Late(); }
-  virtual void Late() = 0;
-};
-
-struct Derived : Base {
-  void Late() override {}
-};
 
 void StartWorker(void (*work)()) {
   service::StartDetached(work);
@@ -84,7 +96,7 @@ int CrashBy(std::string_view mode) {
   } else if (mode == "abort") {
     std::abort();
   } else if (mode == "pure-virtual") {
-    Derived derived;
+    crashtarget::Derived derived;
   } else if (mode == "uncaught-exception") {
     throw std::runtime_error("nobody catches this");
   } else if (mode == "illegal-instruction") {
