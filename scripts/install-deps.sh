@@ -15,7 +15,7 @@ packages=(
   # tests, demo and benchmarks
   googletest libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick zbar-tools 7zip libarchive-tools unzip
-  dbus dbus-x11 openssl hyperfine
+  dbus dbus-x11 openssl hyperfine nginx time
 )
 
 missing=()
