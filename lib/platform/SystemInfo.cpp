@@ -1,5 +1,6 @@
 #include "platform/SystemInfo.h"
 
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <array>
@@ -68,11 +69,24 @@ int IsWow64() {
   return IsWow64For(sizeof(void*) == 4, names.machine);
 }
 
-std::filesystem::path ExecutablePath() {
+std::filesystem::path ExecutablePathOf(const std::filesystem::path& exeLink) {
   std::error_code error;
-  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::string path = std::filesystem::read_symlink(exeLink, error).string();
   if (error) return {};
-  return path;
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (!path.ends_with(kDeleted)) return path;
+  // A file whose name truly ends so is the running one; the link itself leads to the running file.
+  struct stat named {
+  }, running{};
+  if (stat(path.c_str(), &named) == 0 && stat(exeLink.c_str(), &running) == 0 &&
+      named.st_dev == running.st_dev && named.st_ino == running.st_ino) {
+    return path;
+  }
+  return path.substr(0, path.size() - kDeleted.size());
+}
+
+std::filesystem::path ExecutablePath() {
+  return ExecutablePathOf("/proc/self/exe");
 }
 
 }  // namespace platform

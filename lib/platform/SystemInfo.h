@@ -26,7 +26,12 @@ int IsWow64For(bool build32, std::string_view machine);
 // IsWow64For this build on the running kernel; 0 when uname fails.
 int IsWow64();
 
-// The running executable's path from /proc/self/exe; empty when it cannot be read.
+// The path of the executable that a process's "exe" link in /proc names; empty when it cannot be read.
+// A file replaced or removed while it runs reads "<path> (deleted)" there; the path comes without that
+// suffix, as a desktop entry must start the file now at that path.
+std::filesystem::path ExecutablePathOf(const std::filesystem::path& exeLink);
+
+// ExecutablePathOf this process.
 std::filesystem::path ExecutablePath();
 
 }  // namespace platform

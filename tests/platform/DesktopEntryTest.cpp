@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/Desktop.h"
 #include "platform/DesktopEntry.h"
+#include "platform/SystemInfo.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -68,6 +73,54 @@ TEST_F(DesktopEntryTest, EntryStartsTheExecutableFromWhereItRan) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp_.path() / "桌面"),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+// Starts a copy of sleep at path; its process id, or -1.
+pid_t StartSleeper(const std::filesystem::path& path) {
+  std::filesystem::copy_file("/bin/sleep", path, std::filesystem::copy_options::overwrite_existing);
+  const std::string file = path.string();
+  char* const argv[] = {const_cast<char*>(file.c_str()), const_cast<char*>("60"), nullptr};
+  pid_t pid = -1;
+  return posix_spawn(&pid, file.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+}
+
+void Stop(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// An executable replaced while it runs (an update of the wizard) shows as "<path> (deleted)" in
+// /proc/<pid>/exe; the desktop entry starts the file now at that path.
+TEST_F(DesktopEntryTest, AReplacedExecutableIsStartedFromItsPath) {
+  const std::filesystem::path setup = temp_.path() / "Vellicor Setup";
+  const pid_t replaced = StartSleeper(setup);
+  ASSERT_GT(replaced, 0);
+  std::filesystem::copy_file("/bin/sleep", temp_.path() / "new");
+  std::filesystem::rename(temp_.path() / "new", setup);
+  const std::filesystem::path link = "/proc/" + std::to_string(replaced) + "/exe";
+  ASSERT_EQ(std::filesystem::read_symlink(link), setup.string() + " (deleted)");
+  const std::filesystem::path executable = platform::ExecutablePathOf(link);
+  Stop(replaced);
+  EXPECT_EQ(executable, setup);
+  ASSERT_TRUE(platform::WriteDesktopEntry("Vellicor-安装向导", executable));
+  const std::string text = ReadAll(temp_.path() / "Desktop" / "Vellicor-安装向导.desktop");
+  EXPECT_NE(text.find("\nExec=\"" + setup.string() + "\"\n"), std::string::npos) << text;
+
+  // Removed and not replaced: the path it ran from all the same.
+  const pid_t removed = StartSleeper(setup);
+  ASSERT_GT(removed, 0);
+  std::filesystem::remove(setup);
+  EXPECT_EQ(platform::ExecutablePathOf("/proc/" + std::to_string(removed) + "/exe"), setup);
+  Stop(removed);
+
+  // A file whose name truly ends so, still in place, keeps its name.
+  const std::filesystem::path oddName = temp_.path() / "Vellicor Setup (deleted)";
+  const pid_t odd = StartSleeper(oddName);
+  ASSERT_GT(odd, 0);
+  EXPECT_EQ(platform::ExecutablePathOf("/proc/" + std::to_string(odd) + "/exe"), oddName);
+  Stop(odd);
+
+  EXPECT_EQ(platform::ExecutablePathOf(temp_.path() / "no such link"), "");
 }
 
 TEST_F(DesktopEntryTest, UnwritableDesktopFailsQuietly) {
