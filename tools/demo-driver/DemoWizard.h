@@ -85,18 +85,20 @@ class DemoWizard {
   // The file names of the screenshots taken so far.
   const std::vector<std::string>& Shots() const { return shots_; }
 
-  // The building blocks of the steps.
+  // Polls the condition until it holds, else fails with "no <what> after N s".
+  bool Wait(const std::string& what, std::chrono::seconds bound, const std::function<bool()>& condition);
+  // Records the reason of the first failure; returns false.
+  bool Fail(const std::string& what);
+
+ private:
   std::optional<ShownWindow> WaitForWindow(const WindowKind& kind, std::chrono::seconds bound);
   std::optional<LocatedControl> Control(const ShownWindow& window, const std::string& name);
   bool Click(const ShownWindow& window, const LocatedControl& control);
   bool ClickNamed(const ShownWindow& window, const std::string& name);
+  // The window shows the control's idle image in the control's place.
   bool Shows(const ShownWindow& window, const LocatedControl& control);
   bool WaitShown(const ShownWindow& window, const std::string& name, const std::string& what,
                  std::chrono::seconds bound);
-  bool Wait(const std::string& what, std::chrono::seconds bound, const std::function<bool()>& condition);
-  bool Fail(const std::string& what);
-
- private:
   std::filesystem::path SkinImageFile(const std::string& entry);
   bool Ended();
 
