@@ -76,6 +76,17 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds bound) {
   return WEXITSTATUS(status_);
 }
 
+std::optional<int> ChildProcess::WaitForSignal(std::chrono::milliseconds bound) {
+  if (pid_ <= 0) return std::nullopt;
+  if (!WaitUntil([&] { return !Running(); }, bound)) return std::nullopt;
+  if (!WIFSIGNALED(status_)) return std::nullopt;
+  return WTERMSIG(status_);
+}
+
+bool ChildProcess::Signal(int signal) {
+  return Running() && kill(pid_, signal) == 0;
+}
+
 void ChildProcess::Stop() {
   if (!Running()) return;
   kill(pid_, SIGTERM);

@@ -23,6 +23,10 @@ class ChildProcess {
   bool Started() const { return pid_ > 0; }
   // The exit code once the process has ended within `bound`; empty if it still runs or died by a signal.
   std::optional<int> WaitForExit(std::chrono::milliseconds bound);
+  // The signal that ended the process within `bound`; empty if it still runs or exited.
+  std::optional<int> WaitForSignal(std::chrono::milliseconds bound);
+  // Sends `signal` to the process; false once it has ended.
+  bool Signal(int signal);
   bool Running();
   void Stop();
 
