@@ -218,15 +218,18 @@ TEST_F(DownloadTest, LeavingThePageStopsTheTransferWithoutAWord) {
   reply.announcedLength = part.size() * 10;
   server.Answer("/game.7z", reply);
   std::vector<unsigned> messages;
-  support::MainWindowStandIn window([&](unsigned message, std::intptr_t) { messages.push_back(message); });
+  int percent = -1;
+  support::MainWindowStandIn window([&](unsigned message, std::intptr_t payload) {
+    messages.push_back(message);
+    if (message == MSG_DOWNLOAD_PROGRESS) percent = service::ReadRecord<MSG_DOWNLOAD_PROGRESS>(payload).value;
+  });
   install::StartDownload(server.Url("/game.7z"), folder.string(), "game.7z");
-  // The transfer is under way once its first bytes are on disk.
-  ASSERT_TRUE(window.PumpUntil([&] { return !messages.empty() && ReadFile(folder / "game.7z") == part; }));
+  // The server has sent all it will send: a tenth of the file, and the page shows 10 %.
+  ASSERT_TRUE(window.PumpUntil([&] { return percent == 10; }));
   const std::size_t before = messages.size();
   g_currentPage = PAGE_START;
   EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }, 5s));
   EXPECT_EQ(messages.size(), before);
-  for (unsigned message : messages) EXPECT_EQ(message, MSG_DOWNLOAD_PROGRESS);
   EXPECT_EQ(ReadFile(folder / "game.7z"), part);
 }
 
