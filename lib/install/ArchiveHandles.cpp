@@ -20,9 +20,6 @@ ArchiveReader OpenArchiveReader(const std::string& archivePath) {
   if (!reader) return nullptr;
   archive_read_support_format_all(reader.get());
   archive_read_support_filter_all(reader.get());
-  // A zip entry without the UTF-8 flag carries its name in the code page of the Windows that packed it;
-  // the game's archives are packed on Chinese Windows, whose code page is 936.
-  archive_read_set_format_option(reader.get(), "zip", "hdrcharset", "CP936");
   if (archive_read_open_filename(reader.get(), archivePath.c_str(), 10240) != ARCHIVE_OK) return nullptr;
   return reader;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "install/ArchiveEntryNames.h"
 #include "install/ArchiveEntryPaths.h"
 #include "install/ArchiveHandles.h"
 #include "install/ArchiveMeasure.h"
@@ -30,10 +31,10 @@ std::optional<std::string> RealFolder(const std::string& folder) {
 
 // Rewrites the entry's name, and its hard-link target if it has one, to absolute paths under `root`, so
 // that the writer never resolves them against the process's current folder.
-bool PlaceUnderRoot(archive_entry* entry, const std::string& root) {
-  const char* name = archive_entry_pathname_utf8(entry);
-  if (name == nullptr) return false;
-  const std::optional<std::string> path = PathUnderRoot(root, name);
+bool PlaceUnderRoot(archive_entry* entry, bool fromZip, const std::string& root) {
+  const std::optional<std::string> name = EntryNameUtf8(entry, fromZip);
+  if (!name) return false;
+  const std::optional<std::string> path = PathUnderRoot(root, *name);
   if (!path || archive_entry_update_pathname_utf8(entry, path->c_str()) == 0) return false;
   if (archive_entry_hardlink(entry) == nullptr && archive_entry_hardlink_w(entry) == nullptr) return true;
   const char* target = archive_entry_hardlink_utf8(entry);
@@ -101,7 +102,8 @@ bool ExtractArchive(const std::string& archivePath, const std::string& destinati
     const int result = archive_read_next_header(reader.get(), &entry);
     if (result == ARCHIVE_EOF) return true;
     if (result != ARCHIVE_OK) return false;
-    if (!PlaceUnderRoot(entry, *root)) return false;
+    const bool fromZip = (archive_format(reader.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+    if (!PlaceUnderRoot(entry, fromZip, *root)) return false;
     if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) return false;
     // Every entry's data is copied, also where no size was declared; a declared-empty entry ends at the
     // first read.

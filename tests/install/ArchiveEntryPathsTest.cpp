@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "install/ArchiveEntryNames.h"
 #include "install/ArchiveEntryPaths.h"
 
 namespace {
@@ -35,6 +36,14 @@ TEST(ArchiveEntryPathsTest, PathsThatReachPathMaxAreRefused) {
   const std::string fits(PATH_MAX - root.size() - 2, 'a');
   EXPECT_TRUE(install::PathUnderRoot(root, fits).has_value());
   EXPECT_FALSE(install::PathUnderRoot(root, fits + "a").has_value());
+}
+
+TEST(ArchiveEntryNamesTest, CodePage936BecomesUtf8) {
+  EXPECT_EQ(install::Cp936ToUtf8("\xd6\xd0\xce\xc4/readme.txt"), "中文/readme.txt");
+  EXPECT_EQ(install::Cp936ToUtf8("plain"), "plain");
+  EXPECT_EQ(install::Cp936ToUtf8(""), "");
+  EXPECT_EQ(install::Cp936ToUtf8("\xff\xfe"), std::nullopt);
+  EXPECT_EQ(install::Cp936ToUtf8("ab\xd6"), std::nullopt);
 }
 
 }  // namespace

@@ -96,13 +96,30 @@ INSTANTIATE_TEST_SUITE_P(Formats, ExtractionFormatTest,
                            }
                          });
 
-TEST_F(ExtractionTest, ZipNamesWithoutTheUtf8FlagAreReadAsChineseWindowsWroteThem) {
-  const std::filesystem::path archive = download_ / "gbk.zip";
-  ASSERT_TRUE(WriteArchive(archive, Format::kZip, {File("中文名.txt", "内容")}, "zip:hdrcharset=CP936"));
-  ASSERT_EQ(ReadBytes(archive).find("中文名"), std::string::npos) << "the name should be stored in CP936";
+// Zip names without the UTF-8 flag: Chinese Windows writes them in code page 936, Linux and macOS tools in
+// UTF-8; both land under their Chinese names.
+TEST_F(ExtractionTest, ZipNamesWithoutTheUtf8FlagLandUnderTheirChineseNames) {
+  const std::filesystem::path gbk = download_ / "gbk.zip";
+  ASSERT_TRUE(WriteArchive(gbk, Format::kZip, {Folder("游戏"), File("游戏/中文名.txt", "内容")},
+                           "zip:hdrcharset=CP936"));
+  ASSERT_EQ(ReadBytes(gbk).find("中文名"), std::string::npos) << "the name should be stored in CP936";
 
-  EXPECT_EQ(Extract(archive).messages.back(), MSG_EXTRACT_DONE);
-  EXPECT_EQ(ReadBytes(download_ / "中文名.txt"), "内容");
+  // An ASCII name of the same length is written without the flag, then its bytes become UTF-8 ones.
+  const std::filesystem::path utf8 = download_ / "utf8.zip";
+  ASSERT_TRUE(WriteArchive(utf8, Format::kZip, {File("XXXXXXXXX.txt", "unflagged")}));
+  std::string bytes = ReadBytes(utf8);
+  const std::string chinese = "无标志.txt";
+  ASSERT_EQ(chinese.size(), std::string("XXXXXXXXX.txt").size());
+  for (std::size_t at = bytes.find("XXXXXXXXX.txt"); at != std::string::npos;
+       at = bytes.find("XXXXXXXXX.txt")) {
+    bytes.replace(at, chinese.size(), chinese);
+  }
+  ASSERT_TRUE(WriteBytes(utf8, bytes));
+
+  EXPECT_EQ(Extract(gbk).messages.back(), MSG_EXTRACT_DONE);
+  EXPECT_EQ(ReadBytes(download_ / "游戏" / "中文名.txt"), "内容");
+  EXPECT_EQ(Extract(utf8).messages.back(), MSG_EXTRACT_DONE);
+  EXPECT_EQ(ReadBytes(download_ / "无标志.txt"), "unflagged");
 }
 
 TEST_F(ExtractionTest, ASecondExtractionOverwrites) {
