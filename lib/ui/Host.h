@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/Geometry.h"
@@ -66,6 +67,9 @@ class HostWindow {
   // activationToken, when not empty, is the token of the start that asked for it (xdg-activation on
   // Wayland, startup notification on X11), without which the desktop may refuse the focus.
   virtual void Present(const std::string& activationToken) = 0;
+  // The desktop's folder chooser under `title`, modal on this window (which takes no input meanwhile).
+  // The chosen local folder's path; nothing when the player cancels.
+  virtual std::optional<std::string> ChooseFolder(const std::string& title) = 0;
   // An insensitive window takes no input (an owner while its modal dialog runs).
   virtual void SetSensitive(bool sensitive) = 0;
   // Asks for an OnPaint of (at least) this rectangle, in device pixels.

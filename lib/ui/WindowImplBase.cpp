@@ -136,6 +136,12 @@ void WindowImplBase::Present(const std::string& activationToken) {
   if (HostWindow* native = GetHostWindow()) native->Present(activationToken);
 }
 
+std::optional<std::string> WindowImplBase::ChooseFolder(const std::string& title) {
+  HostWindow* native = GetHostWindow();
+  if (native == nullptr) return std::nullopt;
+  return native->ChooseFolder(title);
+}
+
 void WindowImplBase::SetTimer(unsigned id, unsigned elapseMs) {
   if (HostWindow* native = GetHostWindow()) native->SetTimer(id, elapseMs);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,8 @@ class WindowImplBase {
   void Minimize();
   // Raises and focuses; a minimised window is raised but stays minimised. See HostWindow::Present.
   void Present(const std::string& activationToken = {});
+  // The desktop's folder chooser, modal on this window; nothing when cancelled. See HostWindow.
+  std::optional<std::string> ChooseFolder(const std::string& title);
   // Restarting a running id restarts its period.
   void SetTimer(unsigned id, unsigned elapseMs);
   void KillTimer(unsigned id);

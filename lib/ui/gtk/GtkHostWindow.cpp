@@ -286,6 +286,23 @@ void GtkHostWindow::Present(const std::string& activationToken) {
   gtk_window_present_with_time(NativeWindow(), time);
 }
 
+std::optional<std::string> GtkHostWindow::ChooseFolder(const std::string& title) {
+  // The native chooser: the desktop portal's under Flatpak or a portal-using desktop, GTK's own elsewhere.
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+      title.c_str(), NativeWindow(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+  gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
+  std::optional<std::string> folder;
+  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    if (char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
+      folder = path;
+      g_free(path);
+    }
+  }
+  g_object_unref(chooser);
+  return folder;
+}
+
 void GtkHostWindow::SetSensitive(bool sensitive) {
   sensitive_ = sensitive;
   gtk_widget_set_sensitive(window_, sensitive);

@@ -27,6 +27,7 @@ class GtkHostWindow final : public HostWindow {
   void Minimize() override;
   bool IsMinimized() const override { return minimized_; }
   void Present(const std::string& activationToken) override;
+  std::optional<std::string> ChooseFolder(const std::string& title) override;
   void SetSensitive(bool sensitive) override;
   void Invalidate(const Rect& area) override;
   void BeginMoveDrag(int x, int y) override;

@@ -294,6 +294,11 @@ void HeadlessWindow::Present(const std::string& activationToken) {
   activationToken_ = activationToken;
 }
 
+std::optional<std::string> HeadlessWindow::ChooseFolder(const std::string& title) {
+  host_.chooserTitles_.push_back(title);
+  return host_.chooserAnswer_;
+}
+
 void HeadlessWindow::Invalidate(const Rect&) {
   ++invalidations_;
 }

@@ -91,6 +91,11 @@ class HeadlessHost : public Host {
   // State of a native window, for tests.
   HeadlessWindow* NativeOf(const WindowImplBase& window) const;
 
+  // What the folder chooser answers from now on (nothing: cancelled, the default), and the titles it was
+  // opened with, in order.
+  void AnswerFolderChooser(std::optional<std::string> folder) { chooserAnswer_ = std::move(folder); }
+  const std::vector<std::string>& FolderChooserTitles() const { return chooserTitles_; }
+
  private:
   friend class HeadlessWindow;
   struct Timer {
@@ -123,6 +128,8 @@ class HeadlessHost : public Host {
   std::optional<ErrorBox> errorBox_;
   std::optional<int> quitCode_;
   bool quitting_ = false;
+  std::optional<std::string> chooserAnswer_;
+  std::vector<std::string> chooserTitles_;
 };
 
 // A native window of the headless host: records what the toolkit asked of it.
@@ -139,6 +146,7 @@ class HeadlessWindow : public HostWindow {
   void Minimize() override { minimized_ = true; }
   bool IsMinimized() const override { return minimized_; }
   void Present(const std::string& activationToken) override;
+  std::optional<std::string> ChooseFolder(const std::string& title) override;
   void SetSensitive(bool sensitive) override { sensitive_ = sensitive; }
   void Invalidate(const Rect& area) override;
   void BeginMoveDrag(int x, int y) override;
