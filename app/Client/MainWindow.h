@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "install/DownloadFolder.h"
 #include "service/MainWindowLink.h"
 #include "service/ResultRecords.h"
 #include "ui/WindowImplBase.h"
@@ -36,6 +38,10 @@ class CMainWindow : public ui::WindowImplBase {
   std::intptr_t HandleCustomMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
                                     bool& handled) override;
   void Notify(ui::TNotifyUI& msg) override;
+
+  // Where the default download folder is looked for; the wizard keeps the defaults, tests point it at
+  // their own mount table and home folder.
+  void SetFolderSearch(install::FolderSearch search);
 
  private:
   void FindControls();
@@ -83,10 +89,16 @@ class CMainWindow : public ui::WindowImplBase {
 
   // Page 4, download (MainWindowDownloadPage.cpp).
   void EnterDownloadPage();
+  void OnBrowseFolder();
+  void OnStartDownload();
   void OnDownloadFailed();
 
   // Page 5, install (MainWindowInstallPage.cpp).
   void EnterInstallPage();
+  std::optional<std::string> DownloadedFile() const;
+  void OnInstall();
+  void OnUnArchive();
+  void OnOpenFolder();
   void OnExtractionDone();
   void OnExtractionFailed();
 
@@ -137,6 +149,7 @@ class CMainWindow : public ui::WindowImplBase {
   std::int32_t m_versionState = VERSION_PENDING;
   service::PaymentOffer m_paymentOffer;
   service::DownloadOffer m_downloadOffer;
+  install::FolderSearch m_folderSearch;
   bool m_paymentShown = false;
   bool m_unpaid = true;
   std::int32_t m_couponAccepted = 0;

@@ -27,6 +27,16 @@ void CMainWindow::Notify(ui::TNotifyUI& msg) {
       OnRetry();
     } else if (name == "ButtonPayTimeout" || name == "ButtonPayFailure") {
       RequestVersionAgain();
+    } else if (name == "ButtonBrowse") {
+      OnBrowseFolder();
+    } else if (name == "ButtonDownload") {
+      OnStartDownload();
+    } else if (name == "ButtonInstall") {
+      OnInstall();
+    } else if (name == "ButtonUnArchive") {
+      OnUnArchive();
+    } else if (name == "ButtonFolder") {
+      OnOpenFolder();
     }
   }
   WindowImplBase::Notify(msg);

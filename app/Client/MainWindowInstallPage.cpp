@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "MainWindow.h"
+#include "install/Extraction.h"
+#include "platform/Desktop.h"
 #include "service/MainWindowLink.h"
 
 namespace {
@@ -35,10 +39,51 @@ void CMainWindow::EnterInstallPage() {
   m_unArchiveProgress->SetValue(0);
 }
 
+// The downloaded file, from the page's current texts, while it is there as a regular file. The player
+// may have moved or deleted it since: then the page's buttons do nothing.
+std::optional<std::string> CMainWindow::DownloadedFile() const {
+  const std::filesystem::path file =
+      std::filesystem::path(m_editFolder->GetText()) / m_downloadOffer.filename;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  return file.string();
+}
+
+void CMainWindow::OnInstall() {
+  // Each click starts the installer again; the wizard does not wait for it.
+  if (const std::optional<std::string> file = DownloadedFile()) {
+    platform::CurrentDesktop().LaunchInstaller(*file, m_editFolder->GetText());
+  }
+}
+
+void CMainWindow::OnUnArchive() {
+  const std::optional<std::string> file = DownloadedFile();
+  if (!file) return;
+  m_buttonUnArchive->SetEnabled(false);
+  m_buttonFolder->SetEnabled(false);
+  m_textUnArchiveProgress->SetText("");
+  m_unArchiveProgress->SetValue(0);
+  install::StartExtraction(*file, m_editFolder->GetText());
+}
+
+void CMainWindow::OnOpenFolder() {
+  if (const std::optional<std::string> file = DownloadedFile()) platform::CurrentDesktop().ShowItem(*file);
+}
+
 void CMainWindow::OnExtractionDone() {
   m_buttonUnArchive->SetEnabled(true);
   m_buttonFolder->SetEnabled(true);
   m_textUnArchiveProgress->SetText("解压完成，打开下载文件夹开始游戏");
+  // The game's folder is named like the archive without its last extension ("game.7z.exe" gives
+  // "game.7z"); it opens only when the archive brought such a folder.
+  const std::string& name = m_downloadOffer.filename;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return;
+  const std::filesystem::path gameFolder =
+      std::filesystem::path(m_editFolder->GetText()) / name.substr(0, dot);
+  std::error_code error;
+  if (std::filesystem::is_directory(gameFolder, error))
+    platform::CurrentDesktop().OpenFolder(gameFolder.string());
 }
 
 void CMainWindow::OnExtractionFailed() {

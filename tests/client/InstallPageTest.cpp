@@ -1,0 +1,115 @@
+// The install page in the window: a downloaded archive extracted into the download folder with the game
+// folder opened, a downloaded installer started, the file shown in the file manager, and a file that has
+// gone meanwhile doing nothing.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DownloadFixture.h"
+#include "install/ArchiveMaker.h"
+#include "service/MainWindowLink.h"
+#include "ui/controls/ProgressUI.h"
+
+namespace wizardtest {
+namespace {
+
+using testarchive::File;
+using testarchive::Folder;
+
+const char kExtracted[] = "解压完成，打开下载文件夹开始游戏";
+const char kExtractionFailed[] = "解压失败，请退出杀毒软件、检查磁盘剩余空间、打开下载文件夹自行解压";
+
+using InstallPageTest = DownloadPageTest;
+
+// An archive's bytes, made with libarchive's writer.
+std::string ArchiveBytes(testarchive::Format format, const std::vector<testarchive::Entry>& entries) {
+  support::TempFolder folder;
+  const std::filesystem::path file = folder.path() / "archive";
+  EXPECT_TRUE(testarchive::WriteArchive(file, format, entries));
+  return testarchive::ReadBytes(file);
+}
+
+TEST_F(InstallPageTest, ArchiveIsExtractedIntoTheDownloadFolderAndItsGameFolderOpens) {
+  const std::string archive = ArchiveBytes(
+      testarchive::Format::kZip, {Folder("Vellicor/"), File("Vellicor/game.bin", std::string(300000, 'g')),
+                                  File("Vellicor/说明.txt", "读我")});
+  ASSERT_NO_FATAL_FAILURE(ReachInstallPage("Vellicor.zip", archive));
+  EXPECT_TRUE(Shown("ButtonUnArchive"));
+  EXPECT_FALSE(Shown("ButtonInstall"));
+
+  Click("ButtonUnArchive");
+  EXPECT_FALSE(Enabled("ButtonUnArchive"));
+  EXPECT_FALSE(Enabled("ButtonFolder"));
+  ASSERT_TRUE(PumpUntil([&] { return Text("TextUnArchiveProgress") == kExtracted; }));
+  EXPECT_TRUE(Enabled("ButtonUnArchive") && Enabled("ButtonFolder"));
+  EXPECT_EQ(Control<ui::CProgressUI>("UnArchiveProgress")->GetValue(), 100);
+  EXPECT_EQ(testarchive::ReadBytes(DownloadFolder() / "Vellicor" / "说明.txt"), "读我");
+  EXPECT_EQ(std::filesystem::file_size(DownloadFolder() / "Vellicor" / "game.bin"), 300000u);
+  EXPECT_EQ(openedLinks_,
+            std::vector<std::string>{"open-folder " + (DownloadFolder() / "Vellicor").string()});
+  // The archive stays where it was downloaded.
+  EXPECT_TRUE(std::filesystem::is_regular_file(DownloadFolder() / "Vellicor.zip"));
+}
+
+TEST_F(InstallPageTest, LooseFilesAreExtractedAndNothingOpens) {
+  const std::string archive =
+      ArchiveBytes(testarchive::Format::kSevenZip, {File("game.bin", "data"), File("readme.txt", "text")});
+  ASSERT_NO_FATAL_FAILURE(ReachInstallPage("game.7z.exe", archive));
+  // ".7z" anywhere in the name makes it an archive; its game folder would be "game.7z".
+  EXPECT_TRUE(Shown("ButtonUnArchive"));
+  Click("ButtonUnArchive");
+  ASSERT_TRUE(PumpUntil([&] { return Text("TextUnArchiveProgress") == kExtracted; }));
+  EXPECT_EQ(testarchive::ReadBytes(DownloadFolder() / "game.bin"), "data");
+  EXPECT_TRUE(openedLinks_.empty());
+}
+
+TEST_F(InstallPageTest, DamagedArchiveFailsAndTheButtonsComeBack) {
+  std::string archive =
+      ArchiveBytes(testarchive::Format::kZip, {File("Vellicor/a.bin", std::string(100000, 'a'))});
+  archive.resize(archive.size() / 2);
+  ASSERT_NO_FATAL_FAILURE(ReachInstallPage("Vellicor.zip", archive));
+  Click("ButtonUnArchive");
+  ASSERT_TRUE(PumpUntil([&] { return Text("TextUnArchiveProgress") == kExtractionFailed; }));
+  EXPECT_TRUE(Enabled("ButtonUnArchive") && Enabled("ButtonFolder"));
+  EXPECT_TRUE(openedLinks_.empty());
+}
+
+TEST_F(InstallPageTest, InstallerIsStartedInTheDownloadFolderEachTimeWhileItIsThere) {
+  ASSERT_NO_FATAL_FAILURE(ReachInstallPage("VellicorSetup.sh", "#!/bin/sh\ntouch installed\n"));
+  EXPECT_TRUE(Shown("ButtonInstall"));
+  EXPECT_FALSE(Shown("ButtonUnArchive"));
+  const std::string file = (DownloadFolder() / "VellicorSetup.sh").string();
+  const std::string launch = "launch-installer " + file + " in " + DownloadFolder().string();
+  Click("ButtonInstall");
+  Click("ButtonInstall");
+  EXPECT_EQ(openedLinks_, (std::vector<std::string>{launch, launch}));
+
+  std::filesystem::remove(file);
+  Click("ButtonInstall");
+  EXPECT_EQ(openedLinks_.size(), 2u);
+}
+
+TEST_F(InstallPageTest, FolderButtonShowsTheFileWhileItIsThere) {
+  ASSERT_NO_FATAL_FAILURE(ReachInstallPage("VellicorSetup.sh", "#!/bin/sh\n"));
+  const std::string file = (DownloadFolder() / "VellicorSetup.sh").string();
+  Click("ButtonFolder");
+  EXPECT_EQ(openedLinks_, std::vector<std::string>{"show-item " + file});
+
+  std::filesystem::remove(file);
+  Click("ButtonFolder");
+  EXPECT_EQ(openedLinks_.size(), 1u);
+}
+
+TEST_F(InstallPageTest, AnArchiveThatIsGoneStartsNothing) {
+  const std::string archive = ArchiveBytes(testarchive::Format::kZip, {File("a.txt", "a")});
+  ASSERT_NO_FATAL_FAILURE(ReachInstallPage("Vellicor.zip", archive));
+  std::filesystem::remove(DownloadFolder() / "Vellicor.zip");
+  Click("ButtonUnArchive");
+  EXPECT_TRUE(Enabled("ButtonUnArchive"));
+  EXPECT_EQ(Text("TextUnArchiveProgress"), "");
+  EXPECT_FALSE(std::filesystem::exists(DownloadFolder() / "a.txt"));
+}
+
+}  // namespace
+}  // namespace wizardtest
