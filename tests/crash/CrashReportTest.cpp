@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
     Crashes, EveryCrash,
     ::testing::Values(CrashCase{"null-write", SIGSEGV}, CrashCase{"abort", SIGABRT},
                       CrashCase{"pure-virtual", SIGABRT}, CrashCase{"uncaught-exception", SIGABRT},
-                      CrashCase{"illegal-instruction", SIGILL}, CrashCase{"worker-null-write", SIGSEGV},
+                      CrashCase{"illegal-instruction", SIGILL}, CrashCase{"divide-by-zero", SIGFPE},
+                      CrashCase{"bus-error", SIGBUS}, CrashCase{"worker-null-write", SIGSEGV},
                       CrashCase{"worker-stack-overflow", SIGSEGV}, CrashCase{"two-threads", SIGSEGV},
                       CrashCase{"heap-corruption", SIGABRT}),
     [](const auto& info) {

@@ -4,6 +4,7 @@
 //   crash_target MODE    crashes by MODE (see CrashBy); exit code 3 for an unknown mode
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -56,6 +57,24 @@ __attribute__((noinline, no_sanitize("null"))) void WriteToNull() {
   *target = 1;
 }
 
+// Likewise its division check.
+__attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int DivideByZero() {
+  volatile int dividend = 1;
+  volatile int zero = 0;
+  return dividend / zero;
+}
+
+// A page of an empty file in memory: reading it is a bus error, and nothing is written to disk.
+void ReadPastTheEndOfAFile() {
+  const int file = memfd_create("crash-target", MFD_CLOEXEC);
+  const long page = sysconf(_SC_PAGESIZE);
+  if (file < 0 || page <= 0) return;
+  void* mapping = mmap(nullptr, static_cast<size_t>(page), PROT_READ, MAP_SHARED, file, 0);
+  if (mapping == MAP_FAILED) return;
+  const volatile char* byte = static_cast<const volatile char*>(mapping);
+  static_cast<void>(*byte);
+}
+
 volatile int g_depthLimit = INT_MAX;
 
 __attribute__((noinline)) int Recurse(int depth) {
@@ -101,6 +120,10 @@ int CrashBy(std::string_view mode) {
     throw std::runtime_error("nobody catches this");
   } else if (mode == "illegal-instruction") {
     __builtin_trap();
+  } else if (mode == "divide-by-zero") {
+    return DivideByZero();
+  } else if (mode == "bus-error") {
+    ReadPastTheEndOfAFile();
   } else if (mode == "worker-null-write") {
     StartWorker(WriteToNull);
     WaitForTheEnd();
