@@ -4,6 +4,7 @@
 #include "ui/controls/ButtonUI.h"
 #include "ui/controls/ComboUI.h"
 #include "ui/controls/LoadingUI.h"
+#include "ui/controls/ScrollBarUI.h"
 #include "ui/controls/VerticalLayoutUI.h"
 
 namespace wizardtest {
@@ -147,6 +148,33 @@ TEST_F(CatalogueWindowTest, VipWithoutLinksKeepsTheListHiddenButOffersService) {
   EXPECT_EQ(g_currentPage, 3);
   EXPECT_TRUE(Shown("ButtonService"));
   EXPECT_EQ(Control("ButtonService")->GetPos().x, 710);
+}
+
+// Once the list is scrolled, entries under its 40-pixel header band and in its 8-pixel footer are clipped
+// from view: a click there opens nothing, while an entry in view still opens.
+TEST_F(CatalogueWindowTest, HotEntriesScrolledOutOfViewTakeNoClick) {
+  OpenWizard(Catalogue(1, 30, 1));
+  auto* list = Control<ui::CVerticalLayoutUI>("VLayoutHotList");
+  const ui::Rect box = list->GetPos();
+  const int x = box.x + box.width / 2;
+  ASSERT_TRUE(host_->Wheel(*window_, x, box.y + 100, -1));
+  ASSERT_GT(list->GetVerticalScrollBar()->GetScrollPos(), 0);
+  const auto linkAt = [&](int y) {
+    for (int i = 0; i < list->GetCount(); ++i) {
+      if (list->GetItemAt(i)->GetPos().Contains(x, y)) return "https://hot.example/" + std::to_string(i + 1);
+    }
+    return std::string();
+  };
+  for (const int y : {box.y + 20, box.y + 39, box.Bottom() - 8, box.Bottom() - 1}) {
+    ASSERT_NE(linkAt(y), "") << "no entry lies under y " << y;
+    ASSERT_TRUE(host_->Press(*window_, x, y));
+    ASSERT_TRUE(host_->Release(*window_, x, y));
+    EXPECT_TRUE(openedLinks_.empty()) << "y " << y;
+  }
+  const int inView = box.y + 40;
+  ASSERT_TRUE(host_->Press(*window_, x, inView));
+  ASSERT_TRUE(host_->Release(*window_, x, inView));
+  EXPECT_EQ(openedLinks_, std::vector<std::string>{linkAt(inView)});
 }
 
 TEST_F(CatalogueWindowTest, HotLinksOpenOnlyWebAddresses) {
