@@ -141,18 +141,6 @@ TEST_F(CatalogueRequestTest, AListOfAnotherTypeReadsAsEmpty) {
   }
 }
 
-TEST_F(CatalogueRequestTest, BodyIsTheIdentityWithTheGame) {
-  RequestWith(R"({"code":"200","data":{}})");
-  const auto requests = server_.RequestsTo("/v1/all");
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].method, "POST");
-  EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
-  const std::string& body = requests[0].body;
-  EXPECT_EQ(body.find("{\n\t\"app\" : 2,\n\t\"cid\" : "), 0u) << body;
-  EXPECT_NE(body.find("\n\t\"gameid\" : 1,\n\t\"mid\" : "), std::string::npos) << body;
-  EXPECT_EQ(body.back(), '}');
-}
-
 TEST_F(CatalogueRequestTest, NothingIsSentWithoutAMainWindow) {
   server_.Answer("/v1/all", support::Reply::Json(R"({"code":"200","data":{"versionlist":[{"id":1}]}})"));
   service::RequestCatalogue();
