@@ -5,9 +5,9 @@
 # service and then the wizard; the service ends when the wizard ends.
 # With a display ($DISPLAY or $WAYLAND_DISPLAY) the player uses the wizard. Without one, or with
 # --headless, everything runs under Xvfb with a temporary home: the demo driver (tools/demo-driver)
-# clicks through the pages, saves a screenshot of each into the screenshots folder (default:
-# screenshots) and closes the wizard through its close dialog. The exit code is 0 only when every step
-# happened.
+# clicks through the pages, downloads, extracts and installs, saves a screenshot of each page into the
+# screenshots folder (default: screenshots) and closes the wizard through its close dialog. The exit
+# code is 0 only when every step happened.
 #   --build-dir DIR   build folder (default: build)
 #   --no-setup        skip installing and building; use what the build folder holds
 set -euo pipefail
@@ -77,7 +77,7 @@ trap 'exit 130' INT TERM
 
 lifetime=86400
 [ "$headless" -eq 0 ] || lifetime=600
-"$service" --cert-dir "$(dirname "$ca")" --port "$port" --port-file "$state/port" \
+"$service" --cert-dir "$(dirname "$ca")" --port "$port" --port-file "$state/port" --files-dir "$state/files" \
   --request-log "$state/requests.jsonl" --lifetime-seconds "$lifetime" >"$state/service.log" 2>&1 &
 service_pid=$!
 service_ready() {
@@ -102,5 +102,6 @@ rm -f "$shots"/[0-9][0-9]-*.png
 xvfb-run -a -s "-noreset -screen 0 2560x1600x24" dbus-run-session -- \
   env -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
   HOME="$state/home" XDG_RUNTIME_DIR="$state/runtime" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  "$driver" --wizard "$wizard" --request-log "$state/requests.jsonl" --screenshots "$shots" --work "$state/work"
+  "$driver" --wizard "$wizard" --request-log "$state/requests.jsonl" --service-files "$state/files" \
+  --screenshots "$shots" --work "$state/work"
 cp "$state/requests.jsonl" "$shots/requests.jsonl"

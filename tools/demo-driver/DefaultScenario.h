@@ -6,9 +6,13 @@ namespace demodriver {
 struct ScenarioVersion {
   int row;
   int id;
+  const char* file;        // the download's file name
+  const char* gameFolder;  // the archive's top folder, for an archive that has one
+  const char* marker;      // the file the installer writes next to itself, for an installer
 };
 inline constexpr int kScenarioVersions = 3;
-inline constexpr ScenarioVersion kPaidVersion{1, 102};
-inline constexpr ScenarioVersion kInstallerVersion{2, 103};
+inline constexpr ScenarioVersion kFreeVersion{0, 101, "VellicorFree.zip", "VellicorFree", ""};
+inline constexpr ScenarioVersion kPaidVersion{1, 102, "VellicorDeluxe.7z", "", ""};
+inline constexpr ScenarioVersion kInstallerVersion{2, 103, "VellicorSetup.sh", "", "VellicorSetup.installed"};
 
 }  // namespace demodriver

@@ -1,5 +1,6 @@
 #include "DemoWizard.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "Polling.h"
@@ -194,14 +195,26 @@ bool DemoWizard::ShowServiceDialog(const std::string& shot) {
               [] { return ViewableWindowsOfClass(kServiceDialog.windowClass).empty(); });
 }
 
-bool DemoWizard::CloseThroughDialogs(const std::string& prefix) {
+bool DemoWizard::ConfirmClose(const std::string& prefix) {
   if (!ClickNamed(main_, "ButtonClose")) return false;
   const auto dialog = WaitForWindow(kCloseDialog, seconds(30));
-  if (!dialog || !WaitShown(*dialog, "ButtonOK", "close dialog buttons", seconds(30)) ||
-      !(prefix.empty() || ShotWithDialog(prefix + "-close-dialog")) || !ClickNamed(*dialog, "ButtonOK"))
-    return false;
-  if (!Wait("end of the wizard or coupon offer", seconds(60),
-            [&] { return Ended() || !ViewableWindowsOfClass(kCouponDialog.windowClass).empty(); }))
+  return dialog && WaitShown(*dialog, "ButtonOK", "close dialog buttons", seconds(30)) &&
+         (prefix.empty() || ShotWithDialog(prefix + "-close-dialog")) && ClickNamed(*dialog, "ButtonOK");
+}
+
+bool DemoWizard::WaitForEnd() {
+  const auto code = process_->WaitForExit(seconds(60));
+  if (!code) return Fail("the wizard did not end");
+  if (*code != 0) return Fail("the wizard ended with exit code " + std::to_string(*code));
+  const auto requests = requests_.All();
+  return (!requests.empty() && requests.back().path == "/v1/rp") ||
+         Fail("the run report was not the last request");
+}
+
+bool DemoWizard::CloseThroughDialogs(const std::string& prefix) {
+  if (!ConfirmClose(prefix) || !Wait("end of the wizard or coupon offer", seconds(60), [&] {
+        return Ended() || !ViewableWindowsOfClass(kCouponDialog.windowClass).empty();
+      }))
     return false;
   if (!Ended()) {
     const auto coupon = WaitForWindow(kCouponDialog, seconds(30));
@@ -209,12 +222,38 @@ bool DemoWizard::CloseThroughDialogs(const std::string& prefix) {
         !(prefix.empty() || ShotWithDialog(prefix + "-coupon-dialog")) || !ClickNamed(*coupon, "ButtonClose"))
       return false;
   }
-  const auto code = process_->WaitForExit(seconds(60));
-  if (!code) return Fail("the wizard did not end");
-  if (*code != 0) return Fail("the wizard ended with exit code " + std::to_string(*code));
-  const auto requests = requests_.All();
-  return (!requests.empty() && requests.back().path == "/v1/rp") ||
-         Fail("the run report was not the last request");
+  return WaitForEnd();
+}
+
+bool DemoWizard::AcceptCouponOnClose(int count) {
+  if (!ConfirmClose("")) return false;
+  const auto coupon = WaitForWindow(kCouponDialog, seconds(30));
+  return coupon && WaitShown(*coupon, "ButtonOK", "coupon dialog buttons", seconds(30)) &&
+         ClickNamed(*coupon, "ButtonOK") && WaitForRequests("/v1/cv", count, seconds(30));
+}
+
+bool DemoWizard::Download(const std::string& duringShot, const std::string& pageButton) {
+  const auto bar = Control(main_, "DownloadProgress");
+  if (!bar) return false;
+  const std::filesystem::path empty = workDir_ / "empty-bar.png";
+  if (!CaptureArea(main_.x.id, bar->rect, empty)) return Fail("no capture of the empty progress bar");
+  if (!ClickNamed(main_, "ButtonDownload")) return false;
+  if (!duringShot.empty() && (!Wait("download progress", seconds(60), [&] {
+        return AreaDiffersFrom(main_.x.id, bar->rect, empty, workDir_);
+      }) || !Shot(duringShot)))
+    return false;
+  return WaitShown(main_, pageButton, "install page with " + pageButton, seconds(120));
+}
+
+bool DemoWizard::ExtractUntilOpened(const FolderRecorder& recorder, const std::filesystem::path& gameFolder) {
+  return ClickNamed(main_, "ButtonUnArchive") && Wait("game folder opened", seconds(120), [&] {
+           const auto opened = recorder.Opened();
+           return std::find(opened.begin(), opened.end(), gameFolder.string()) != opened.end();
+         });
+}
+
+bool DemoWizard::StartInstaller() {
+  return ClickNamed(main_, "ButtonInstall");
 }
 
 }  // namespace demodriver

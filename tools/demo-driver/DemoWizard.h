@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FolderRecorder.h"
 #include "ServiceRequests.h"
 #include "SkinLayouts.h"
 #include "XWindows.h"
@@ -78,6 +79,18 @@ class DemoWizard {
   // with exit code 0, its run report the last request. Screenshots "<prefix>-close-dialog" and
   // "<prefix>-coupon-dialog" when prefix is not empty.
   bool CloseThroughDialogs(const std::string& prefix);
+  // The close button, the close dialog's OK, and the coupon offer that must follow, accepted: the wizard
+  // stays and asks for the version again (the count-th version request).
+  bool AcceptCouponOnClose(int count);
+
+  // Page 4: the download button; once the progress bar moves, the screenshot `duringShot` (none when
+  // empty); then page 5 showing `pageButton` (ButtonUnArchive for an archive, ButtonInstall otherwise).
+  bool Download(const std::string& duringShot, const std::string& pageButton);
+  // Page 5 of an archive: the extraction button; the extraction ends with the game's folder opened, which
+  // the recorder (the folders' default handler) records.
+  bool ExtractUntilOpened(const FolderRecorder& recorder, const std::filesystem::path& gameFolder);
+  // Page 5 of an installer: the install button.
+  bool StartInstaller();
 
   // Screenshots "<name>.png" of the main window, and of the main window with a dialog over it.
   bool Shot(const std::string& name);
@@ -99,6 +112,9 @@ class DemoWizard {
   bool Shows(const ShownWindow& window, const LocatedControl& control);
   bool WaitShown(const ShownWindow& window, const std::string& name, const std::string& what,
                  std::chrono::seconds bound);
+  // The close button and the close dialog's OK, with the screenshot "<prefix>-close-dialog".
+  bool ConfirmClose(const std::string& prefix);
+  bool WaitForEnd();
   std::filesystem::path SkinImageFile(const std::string& entry);
   bool Ended();
 

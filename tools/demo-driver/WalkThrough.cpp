@@ -1,10 +1,12 @@
 #include "WalkThrough.h"
 
-#include <cstdlib>
 #include <iostream>
 
+#include "ChildProcess.h"
 #include "DefaultScenario.h"
 #include "DemoWizard.h"
+#include "FileChecks.h"
+#include "FolderRecorder.h"
 #include "XWindows.h"
 
 namespace demodriver {
@@ -18,7 +20,8 @@ class Walk {
 
   WalkResult Run() {
     WalkResult result;
-    result.ok = PaidVersionAt100() && InstallerVersionAt150();
+    result.ok = PaidVersionAt100() && InstallerVersionAt150() && FreeVersionDownloadedAndExtracted() &&
+                InstallerVersionDownloadedWithCoupon();
     result.failure = failure_;
     result.shots = shots_;
     return result;
@@ -50,6 +53,64 @@ class Walk {
                     wizard.Shot("09-payment-150") && wizard.ShowServiceDialog("10-service-dialog-150") &&
                     wizard.CloseThroughDialogs("11-150");
     return Finish(wizard, ok);
+  }
+
+  // The free version's archive, downloaded and extracted; the game's folder opens in the file manager
+  // (here the recorder).
+  bool FreeVersionDownloadedAndExtracted() {
+    DemoWizard wizard(layouts_, requests_, options_.workDir, options_.shotDir);
+    const auto recorder = FolderRecorder::Install(options_.home, options_.workDir);
+    if (!recorder) return Finish(wizard, wizard.Fail("the folder recorder could not be installed"));
+    if (!SetXftDpi(96)) return Finish(wizard, wizard.Fail("the desktop's DPI could not be set"));
+    const std::filesystem::path download = DownloadFolder() / kFreeVersion.file;
+    const bool ok = wizard.Start(Launch("wizard-free.log")) && wizard.RequireScale(100) &&
+                    wizard.WaitForCatalogue() && wizard.OpenVersionList(kScenarioVersions) &&
+                    wizard.PickVersion(kFreeVersion.row, kScenarioVersions) && wizard.StartVersion(3) &&
+                    ChoseVersion(wizard, kFreeVersion.id) && wizard.WaitForDownloadPage() &&
+                    wizard.Download("12-free-downloading", "ButtonUnArchive") &&
+                    wizard.Shot("13-free-unarchive") && ArrivedIntact(wizard, kFreeVersion.file) &&
+                    wizard.ExtractUntilOpened(*recorder, DownloadFolder() / kFreeVersion.gameFolder) &&
+                    wizard.Shot("14-free-extracted") && ExtractedIntact(wizard, download) &&
+                    wizard.CloseThroughDialogs("");
+    return Finish(wizard, ok);
+  }
+
+  // The installer version, whose own order times out, bought with the coupon offered on closing;
+  // downloaded, then its installer started from page 5.
+  bool InstallerVersionDownloadedWithCoupon() {
+    DemoWizard wizard(layouts_, requests_, options_.workDir, options_.shotDir);
+    const std::filesystem::path marker = DownloadFolder() / kInstallerVersion.marker;
+    const bool ok =
+        wizard.Start(Launch("wizard-installer.log")) && wizard.RequireScale(100) &&
+        wizard.WaitForCatalogue() && wizard.OpenVersionList(kScenarioVersions) &&
+        wizard.PickVersion(kInstallerVersion.row, kScenarioVersions) && wizard.StartVersion(4) &&
+        ChoseVersion(wizard, kInstallerVersion.id) && wizard.WaitForPaymentPage() &&
+        wizard.AcceptCouponOnClose(5) && wizard.WaitForDownloadPage() &&
+        wizard.Download("", "ButtonInstall") && wizard.Shot("15-installer-install") &&
+        ArrivedIntact(wizard, kInstallerVersion.file) && wizard.StartInstaller() &&
+        wizard.Wait("installer's marker", seconds(30), [&] { return std::filesystem::exists(marker); }) &&
+        wizard.CloseThroughDialogs("");
+    return Finish(wizard, ok);
+  }
+
+  // The folder the wizard proposes on a machine with room in the home.
+  std::filesystem::path DownloadFolder() const { return options_.home / "GameDownload"; }
+
+  bool ArrivedIntact(DemoWizard& wizard, const std::string& file) {
+    return SameBytes(DownloadFolder() / file, options_.serviceFiles / file) ||
+           wizard.Fail(file + " did not arrive byte for byte in " + DownloadFolder().string());
+  }
+
+  // What libarchive's own tool extracts from the same archive lies in the download folder.
+  bool ExtractedIntact(DemoWizard& wizard, const std::filesystem::path& archive) {
+    const std::filesystem::path expected = options_.workDir / ("expected-" + archive.filename().string());
+    std::error_code ec;
+    std::filesystem::create_directories(expected, ec);
+    const bool extracted =
+        RunTool({"env", "LC_ALL=C.UTF-8", "bsdtar", "-xf", archive.string(), "-C", expected.string()})
+            .has_value();
+    return (extracted && HoldsTree(DownloadFolder(), expected)) ||
+           wizard.Fail(archive.filename().string() + " was not extracted as bsdtar extracts it");
   }
 
   // The wizards take the display, home and runtime folder of the environment.
