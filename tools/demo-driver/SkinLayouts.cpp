@@ -36,6 +36,8 @@ std::unique_ptr<OffscreenWindow> Build(ui::HeadlessHost& host, const std::string
   host.SetDpi(scale * 96 / 100);
   auto window = std::make_unique<OffscreenWindow>(layout);
   if (!window->Create(nullptr, layout) || window->GetDPIObj().scale != scale) return nullptr;
+  // Runs what Create posted (the window's show) now, so no task piles up on the host across queries.
+  host.Advance(0);
   window->GetCore()->EnsureLayout();
   return window;
 }
