@@ -2,15 +2,19 @@
 # Fetches the same 1 GiB file from one local HTTPS server (Debian's nginx on 127.0.0.1 with a throwaway
 # certificate authority) with the wizard's downloader and with `curl -o`, side by side in one hyperfine
 # run, then measures the peak resident memory of the wizard's download against the same process idle.
-# Usage: bench/download/run.sh [BUILD_DIR]. RUNS= sets the runs per command (5); PORT= the server's port
-# (47480); OUT= the folder the downloads are written to (/dev/shm when it exists, so that the disk's
-# write-back does not blur the figures; else the run's folder); COMPARE_WITH= another bench_download_wizard
-# binary to time in the same run, as "wizard-other".
+# Usage: bench/download/run.sh [BUILD_DIR]. Settings:
+#   RUNS=          runs per command and round (5)
+#   ROUNDS=        hyperfine runs (1), each with every command, the order turned round by round
+#   PORT=          the server's port (47480)
+#   OUT=           where the downloads are written: /dev/shm when it exists, so that the disk's write-back
+#                  does not blur the figures, else the run's folder
+#   COMPARE_WITH=  another bench_download_wizard binary, timed in the same runs as "wizard-other"
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath -m "${1:-$root/build-bench}")
 port=${PORT:-47480}
 runs=${RUNS:-5}
+rounds=${ROUNDS:-1}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWIZARD_TESTS=OFF >/dev/null
@@ -79,18 +83,24 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-wizard_cmd="$wizard $url $out/wizard game.bin $work/ca.pem"
-curl_cmd="curl -sS --cacert $work/ca.pem -o $out/curl/game.bin $url"
-commands=(-n wizard "$wizard_cmd" -n curl "$curl_cmd")
+names=(wizard curl)
+cmds=("$wizard $url $out/wizard game.bin $work/ca.pem" "curl -sS --cacert $work/ca.pem -o $out/curl/game.bin $url")
 if [ -n "${COMPARE_WITH:-}" ]; then
-  mkdir -p "$out/other"
-  commands+=(-n wizard-other "$COMPARE_WITH $url $out/other game.bin $work/ca.pem")
+  names+=(wizard-other)
+  cmds+=("$COMPARE_WITH $url $out/wizard-other game.bin $work/ca.pem")
 fi
-# Each run starts from no output file and with the previous run's writes on disk.
-prepares=(--prepare "sh -c 'rm -f $out/wizard/game.bin; sync'" --prepare "sh -c 'rm -f $out/curl/game.bin; sync'")
-[ -n "${COMPARE_WITH:-}" ] && prepares+=(--prepare "sh -c 'rm -f $out/other/game.bin; sync'")
-hyperfine -N --warmup 1 --runs "$runs" "${prepares[@]}" \
-  --export-csv "$work/download.csv" --export-markdown "$work/download.md" "${commands[@]}"
+for name in "${names[@]}"; do mkdir -p "$out/$name"; done
+# One hyperfine run per round with the commands side by side; the order turns round by round, so that
+# a change in the machine's load does not always fall on the same command.
+for round in $(seq "$rounds"); do
+  args=()
+  for i in "${!names[@]}"; do
+    j=$(((i + round - 1) % ${#names[@]}))
+    # Each run starts from no output file and with the previous run's writes on disk.
+    args+=(--prepare "sh -c 'rm -f $out/${names[j]}/game.bin; sync'" -n "${names[j]}" "${cmds[j]}")
+  done
+  hyperfine -N --warmup 1 --runs "$runs" --export-csv "$work/round-$round.csv" "${args[@]}"
+done
 cmp "$work/www/game.bin" "$out/wizard/game.bin"
 cmp "$work/www/game.bin" "$out/curl/game.bin"
 
@@ -101,23 +111,26 @@ peak_kib() {
   /usr/bin/time -v -o "$work/$name.time" "$@" >/dev/null 2>"$work/$name.err"
   sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/$name.time"
 }
-download_kib=$(peak_kib wizard $wizard_cmd)
+download_kib=$(peak_kib wizard ${cmds[0]})
 idle_kib=$(peak_kib idle "$wizard" --idle)
-curl_kib=$(peak_kib curl $curl_cmd)
+curl_kib=$(peak_kib curl ${cmds[1]})
 cat "$work/wizard.err"
 if [ -n "${COMPARE_WITH:-}" ]; then
-  other_kib=$(peak_kib other $COMPARE_WITH "$url" "$out/other" game.bin "$work/ca.pem")
+  other_kib=$(peak_kib other ${cmds[2]})
   echo "wizard-other: peak RSS $((other_kib / 1024)) MiB, $(cat "$work/other.err")"
 fi
 
 mkdir -p "$build/bench/download"
-cp "$work/download.csv" "$work/download.md" "$build/bench/download/"
-awk -F, -v size=1073741824 'NR > 1 { mean[$1] = $2 } END {
+cat "$work"/round-*.csv >"$build/bench/download/download.csv"
+# The mean of each command over all its runs, its user + system time, and the ratios to curl.
+awk -F, -v size=1073741824 '$1 != "command" { n[$1]++; wall[$1] += $2; cpu[$1] += $5 + $6 } END {
+  for (c in n) { wall[c] /= n[c]; cpu[c] /= n[c] }
   printf "wizard / curl throughput: %.3f (wizard %.0f MiB/s, curl %.0f MiB/s; goal: at least 0.95)\n",
-         mean["curl"] / mean["wizard"], size / mean["wizard"] / 1048576, size / mean["curl"] / 1048576
-  if ("wizard-other" in mean)
-    printf "wizard-other / curl throughput: %.3f (%.0f MiB/s)\n", mean["curl"] / mean["wizard-other"],
-           size / mean["wizard-other"] / 1048576 }' "$work/download.csv"
+         wall["curl"] / wall["wizard"], size / wall["wizard"] / 1048576, size / wall["curl"] / 1048576
+  printf "CPU time (user + system): wizard %.3f s, curl %.3f s\n", cpu["wizard"], cpu["curl"]
+  if ("wizard-other" in n)
+    printf "wizard-other / curl throughput: %.3f (%.0f MiB/s), CPU time %.3f s\n", wall["curl"] / wall["wizard-other"],
+           size / wall["wizard-other"] / 1048576, cpu["wizard-other"] }' "$build/bench/download/download.csv"
 awk -v d="$download_kib" -v i="$idle_kib" -v c="$curl_kib" 'BEGIN {
   printf "peak RSS: download %.1f MiB, idle %.1f MiB, difference %.1f MiB (goal: at most 64); curl %.1f MiB\n",
          d / 1024, i / 1024, (d - i) / 1024, c / 1024 }'

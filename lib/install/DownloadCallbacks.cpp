@@ -9,8 +9,7 @@
 
 namespace install {
 
-int DownloadProgressCallback(void* progress, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,
-                             curl_off_t) {
+int DownloadProgressCallback(void*, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t) {
   // Leaving the page is how the user cancels: libcurl calls this at least once a second, even while idle.
   if (!service::IsPageShown(PAGE_DOWNLOAD)) return 1;
   // No announced length, nothing yet, or more than announced: no percentage to show.
@@ -18,10 +17,6 @@ int DownloadProgressCallback(void* progress, curl_off_t downloadTotal, curl_off_
   // In 128 bits, so that no announced length can overflow the product.
   const int percent = static_cast<int>(static_cast<unsigned __int128>(downloaded) * 100 /
                                        static_cast<unsigned __int128>(downloadTotal));
-  // The window shows the same text for the same percentage; a message per block costs the transfer time.
-  auto& state = *static_cast<DownloadProgress*>(progress);
-  if (percent == state.lastSent) return 0;
-  state.lastSent = percent;
   service::SendToMainWindow<MSG_DOWNLOAD_PROGRESS>(service::Percent{percent});
   return 0;
 }

@@ -6,20 +6,15 @@
 
 namespace install {
 
-// What the progress callback remembers between calls of one transfer.
-struct DownloadProgress {
-  int lastSent = -1;  // the percentage last sent to the window
-};
-
 // The file a transfer writes into.
 struct DownloadTarget {
   int fd = -1;
 };
 
-// libcurl's transfer-progress callback; `progress` is the transfer's DownloadProgress. Aborts the transfer
-// (returns 1) once the download page is no longer shown. While the total is announced and not exceeded,
-// sends the percentage to the window whenever it changes.
-int DownloadProgressCallback(void* progress, curl_off_t downloadTotal, curl_off_t downloaded,
+// libcurl's transfer-progress callback, called as data arrives and about once a second while idle; no
+// user data. Aborts the transfer (returns 1) once the download page is no longer shown. While the total
+// is announced and not exceeded, sends the percentage to the window, at every call.
+int DownloadProgressCallback(void* unused, curl_off_t downloadTotal, curl_off_t downloaded,
                              curl_off_t uploadTotal, curl_off_t uploaded);
 
 // libcurl's write callback; `target` is the transfer's DownloadTarget. Writes the whole block and returns

@@ -32,13 +32,12 @@ bool Set(CURL* handle, CURLoption option, Value value) {
   return curl_easy_setopt(handle, option, value) == CURLE_OK;
 }
 
-bool SetTransferOptions(CURL* handle, const std::string& url, const DownloadOptions& options,
-                        DownloadProgress& progress) {
+bool SetTransferOptions(CURL* handle, const std::string& url, const DownloadOptions& options) {
   bool ok = Set(handle, CURLOPT_URL, url.c_str()) && Set(handle, CURLOPT_SSL_VERIFYPEER, 1L) &&
             Set(handle, CURLOPT_SSL_VERIFYHOST, 2L) && Set(handle, CURLOPT_FOLLOWLOCATION, 1L) &&
             Set(handle, CURLOPT_NOPROGRESS, 0L) &&
             Set(handle, CURLOPT_XFERINFOFUNCTION, DownloadProgressCallback) &&
-            Set(handle, CURLOPT_XFERINFODATA, &progress) && Set(handle, CURLOPT_ACCEPT_ENCODING, "") &&
+            Set(handle, CURLOPT_ACCEPT_ENCODING, "") &&
             Set(handle, CURLOPT_WRITEFUNCTION, WriteToFileCallback);
   if (ok && !options.caBundleFile.empty()) {
     ok = Set(handle, CURLOPT_CAINFO, options.caBundleFile.c_str()) &&
@@ -87,8 +86,7 @@ bool Download(const DownloadRequest& request) {
   if (!CreateDirectoryTree(request.folder)) return false;
   HandlePtr handle(curl_easy_init());
   if (!handle) return false;
-  DownloadProgress progress;
-  if (!SetTransferOptions(handle.get(), request.url, CurrentDownloadOptions(), progress)) return false;
+  if (!SetTransferOptions(handle.get(), request.url, CurrentDownloadOptions())) return false;
   TargetFile file(std::filesystem::path(request.folder) / request.fileName);
   if (!file.IsOpen()) return false;
   DownloadTarget target{file.fd()};
@@ -97,6 +95,7 @@ bool Download(const DownloadRequest& request) {
   long status = 0;
   curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
   const bool closed = file.Close();
+  // Only a success status brings the file; whatever else ends a transfer is no game.
   return result == CURLE_OK && status >= 200 && status < 300 && closed;
 }
 

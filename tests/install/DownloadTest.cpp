@@ -98,9 +98,7 @@ TEST_F(DownloadTest, AnnouncedLengthGivesRisingPercentagesUpToAHundred) {
   const Outcome outcome = Download(server.Url("/game.7z"));
   EXPECT_EQ(outcome.results, kDone);
   ASSERT_GE(outcome.percents.size(), 2u);
-  // Each percentage is sent once, when it changes.
-  EXPECT_TRUE(std::is_sorted(outcome.percents.begin(), outcome.percents.end(), std::less_equal<>()) &&
-              std::adjacent_find(outcome.percents.begin(), outcome.percents.end()) == outcome.percents.end());
+  EXPECT_TRUE(std::is_sorted(outcome.percents.begin(), outcome.percents.end()));
   EXPECT_GE(outcome.percents.front(), 0);
   EXPECT_EQ(outcome.percents.back(), 100);
   EXPECT_EQ(ReadFile(folder / "game.7z"), body);
@@ -139,18 +137,23 @@ TEST_F(DownloadTest, MoreBytesThanAnnouncedNeverShowOverAHundred) {
   EXPECT_EQ(ReadFile(folder / "game.7z"), body.substr(0, body.size() / 2));
 }
 
-TEST_F(DownloadTest, TheCallbackSendsNothingBeyondTheTotalOrWithoutOne) {
-  support::MainWindowStandIn window;
-  install::DownloadProgress progress;
-  const std::pair<curl_off_t, curl_off_t> silent[] = {{100, 150}, {0, 10}, {-1, 10}, {100, 0}, {1, 2}};
-  for (const auto& [total, now] : silent) {
-    EXPECT_EQ(install::DownloadProgressCallback(&progress, total, now, 0, 0), 0) << total << " " << now;
+TEST_F(DownloadTest, TheCallbackSendsEveryKnownPercentageAndNothingBeyondTheTotalOrWithoutOne) {
+  std::vector<int> percents;
+  support::MainWindowStandIn window([&](unsigned message, std::intptr_t payload) {
+    if (message == MSG_DOWNLOAD_PROGRESS)
+      percents.push_back(service::ReadRecord<MSG_DOWNLOAD_PROGRESS>(payload).value);
+  });
+  // On the window's own thread a message is handled at once.
+  const std::pair<curl_off_t, curl_off_t> calls[] = {
+      {100, 150}, {0, 10}, {-1, 10}, {100, 0}, {3, 1},
+      {3, 1},     {3, 2},  {3, 3},   {3, 4},   {0x7fffffffffffffff, 0x7ffffffffffffffe}};
+  for (const auto& [total, now] : calls) {
+    EXPECT_EQ(install::DownloadProgressCallback(nullptr, total, now, 0, 0), 0) << total << " " << now;
   }
-  EXPECT_EQ(window.PostedTasks(), 0u);
-  EXPECT_TRUE(window.received().empty());
+  EXPECT_EQ(percents, (std::vector<int>{33, 33, 66, 100, 99}));
   g_currentPage = PAGE_INSTALL;
-  EXPECT_EQ(install::DownloadProgressCallback(&progress, 100, 50, 0, 0), 1);
-  EXPECT_EQ(window.PostedTasks(), 0u);
+  EXPECT_EQ(install::DownloadProgressCallback(nullptr, 100, 50, 0, 0), 1);
+  EXPECT_EQ(percents.size(), 5u);
 }
 
 TEST_F(DownloadTest, ARedirectToAnotherHostNameIsFollowed) {
@@ -218,16 +221,19 @@ TEST_F(DownloadTest, LeavingThePageStopsTheTransferWithoutAWord) {
   reply.announcedLength = part.size() * 10;
   server.Answer("/game.7z", reply);
   std::vector<unsigned> messages;
-  int percent = -1;
+  std::size_t before = 0;
   support::MainWindowStandIn window([&](unsigned message, std::intptr_t payload) {
     messages.push_back(message);
-    if (message == MSG_DOWNLOAD_PROGRESS) percent = service::ReadRecord<MSG_DOWNLOAD_PROGRESS>(payload).value;
+    // Once the server has sent all it will send (a tenth of the file) and the page shows it, the player
+    // goes back, while the worker still waits for this message to be handled.
+    if (before == 0 && message == MSG_DOWNLOAD_PROGRESS &&
+        service::ReadRecord<MSG_DOWNLOAD_PROGRESS>(payload).value == 10) {
+      before = messages.size();
+      g_currentPage = PAGE_START;
+    }
   });
   install::StartDownload(server.Url("/game.7z"), folder.string(), "game.7z");
-  // The server has sent all it will send: a tenth of the file, and the page shows 10 %.
-  ASSERT_TRUE(window.PumpUntil([&] { return percent == 10; }));
-  const std::size_t before = messages.size();
-  g_currentPage = PAGE_START;
+  ASSERT_TRUE(window.PumpUntil([&] { return before != 0; }));
   EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }, 5s));
   EXPECT_EQ(messages.size(), before);
   EXPECT_EQ(ReadFile(folder / "game.7z"), part);
