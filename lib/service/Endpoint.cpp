@@ -21,6 +21,12 @@ void SetServiceEndpoint(std::string host, std::string caBundleFile) {
   g_endpoint = Endpoint{std::move(host), std::move(caBundleFile)};
 }
 
+void SetServiceTimeLimits(std::chrono::seconds connectTimeLimit, std::chrono::seconds stallTimeLimit) {
+  std::lock_guard lock(g_endpointMutex);
+  g_endpoint.connectTimeLimit = connectTimeLimit;
+  g_endpoint.stallTimeLimit = stallTimeLimit;
+}
+
 std::string ServiceUrl(std::string_view path) {
   std::string url = "https://";
   url += CurrentEndpoint().host;

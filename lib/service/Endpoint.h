@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
+
+#include "service/Transport.h"
 
 namespace service {
 
@@ -9,13 +12,19 @@ namespace service {
 struct Endpoint {
   std::string host;          // host name, with ":port" where needed
   std::string caBundleFile;  // PEM file of the trusted authorities; empty means the system store
+  // How long a request waits for the connection (TLS handshake included), and for the next byte.
+  std::chrono::seconds connectTimeLimit = kConnectTimeLimit;
+  std::chrono::seconds stallTimeLimit = kStallTimeLimit;
 };
 
 Endpoint CurrentEndpoint();
 
-// Points the whole process at another service, such as a loopback test server with its own authority.
-// The wizard itself never calls it.
+// Points the whole process at another service, such as a loopback test server with its own authority,
+// with the product's time limits. The wizard itself never calls it.
 void SetServiceEndpoint(std::string host, std::string caBundleFile);
+
+// Shorter limits for tests of silent servers, which must not wait the product's. The wizard keeps its own.
+void SetServiceTimeLimits(std::chrono::seconds connectTimeLimit, std::chrono::seconds stallTimeLimit);
 
 // "https://" + the service host + `path`.
 std::string ServiceUrl(std::string_view path);

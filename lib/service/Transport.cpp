@@ -57,7 +57,7 @@ bool SetRequestOptions(CURL* handle, const std::string& url, const std::string& 
     ok = Set(handle, CURLOPT_CAINFO, endpoint.caBundleFile.c_str()) &&
          Set(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
   }
-  return ok && Set(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(kConnectTimeLimit.count())) &&
+  return ok && Set(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(endpoint.connectTimeLimit.count())) &&
          Set(handle, CURLOPT_PROTOCOLS_STR, "https") && Set(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") &&
          Set(handle, CURLOPT_MAXREDIRS, kMaxRedirects) && Set(handle, CURLOPT_NOSIGNAL, 1L);
 }
@@ -69,7 +69,7 @@ HeaderListPtr JsonHeaders() {
 }  // namespace
 
 bool PostJson(const std::string& url, const std::string& body, std::string& answer,
-              std::chrono::seconds stallTimeLimit) {
+              std::optional<std::chrono::seconds> stallTimeLimit) {
   HandlePtr handle(curl_easy_init());
   if (!handle) return false;
   std::string received;
@@ -77,7 +77,8 @@ bool PostJson(const std::string& url, const std::string& body, std::string& answ
   if (!headers) return false;
   if (!SetRequestOptions(handle.get(), url, body, headers.get(), AppendChunk, &received) ||
       !Set(handle.get(), CURLOPT_LOW_SPEED_LIMIT, 1L) ||
-      !Set(handle.get(), CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallTimeLimit.count()))) {
+      !Set(handle.get(), CURLOPT_LOW_SPEED_TIME,
+           static_cast<long>(stallTimeLimit.value_or(CurrentEndpoint().stallTimeLimit).count()))) {
     return false;
   }
   if (curl_easy_perform(handle.get()) != CURLE_OK || received.empty()) return false;

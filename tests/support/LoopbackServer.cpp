@@ -70,12 +70,12 @@ Reply Reply::File(std::string body) {
   return reply;
 }
 
-LoopbackServer::LoopbackServer(Scheme scheme) : scheme_(scheme) {
+LoopbackServer::LoopbackServer(Scheme scheme, const std::string& certificateNames) : scheme_(scheme) {
   // A client that gives up leaves the server writing to a closed socket; that must not end the test.
   std::signal(SIGPIPE, SIG_IGN);
   if (scheme_ == Scheme::Https) {
     if (folder_.path().empty()) return;
-    const auto certificates = tls::MakeLoopbackCertificates(folder_.path().string());
+    const auto certificates = tls::MakeLoopbackCertificates(folder_.path().string(), certificateNames);
     if (!certificates) return;
     caFile_ = certificates->caCertFile;
     server_ = std::make_unique<httplib::SSLServer>(certificates->serverCertFile.c_str(),
@@ -179,7 +179,7 @@ void LoopbackServer::Dispatch(const httplib::Request& request, httplib::Response
   response.status = reply.status;
   if (!reply.location.empty()) response.set_header("Location", reply.location);
   if (!reply.contentEncoding.empty()) response.set_header("Content-Encoding", reply.contentEncoding);
-  if (reply.chunked || reply.announcedLength) {
+  if (reply.chunked || reply.announcedLength || reply.dropAfter) {
     Stream(std::move(reply), response);
   } else {
     response.set_content(reply.body, reply.contentType.c_str());
@@ -188,25 +188,29 @@ void LoopbackServer::Dispatch(const httplib::Request& request, httplib::Response
 
 void LoopbackServer::Stream(Reply reply, httplib::Response& response) {
   auto body = std::make_shared<const std::string>(std::move(reply.body));
+  // A provider that fails makes the server close the connection.
+  const bool drop = reply.dropAfter.has_value();
+  const std::size_t end = std::min(body->size(), reply.dropAfter.value_or(body->size()));
   if (reply.chunked) {
     response.set_chunked_content_provider(
-        reply.contentType, [body](std::size_t sent, httplib::DataSink& sink) {
-          if (sent >= body->size()) {
+        reply.contentType, [body, end, drop](std::size_t sent, httplib::DataSink& sink) {
+          if (sent >= end) {
+            if (drop) return false;
             sink.done();
             return true;
           }
-          return sink.write(body->data() + sent, std::min(kStreamPiece, body->size() - sent));
+          return sink.write(body->data() + sent, std::min(kStreamPiece, end - sent));
         });
     return;
   }
-  response.set_content_provider(*reply.announcedLength, reply.contentType,
-                                [this, body](std::size_t sent, std::size_t, httplib::DataSink& sink) {
-                                  // The rest goes out at once, even beyond the announced length.
-                                  if (sent < body->size())
-                                    return sink.write(body->data() + sent, body->size() - sent);
-                                  WaitWhileStalled();
-                                  return false;
-                                });
+  response.set_content_provider(
+      reply.announcedLength.value_or(body->size()), reply.contentType,
+      [this, body, end, drop](std::size_t sent, std::size_t, httplib::DataSink& sink) {
+        // The rest goes out at once, even beyond the announced length.
+        if (sent < end) return sink.write(body->data() + sent, end - sent);
+        if (!drop) WaitWhileStalled();
+        return false;
+      });
 }
 
 void LoopbackServer::WaitWhileStalled() {

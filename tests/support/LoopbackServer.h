@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoopbackCertificates.h"
 #include "support/TempFolder.h"
 
 #include <httplib.h>
@@ -44,6 +45,8 @@ struct Reply {
   // out whole, a shorter one is followed by silence until the server is stopped.
   bool chunked = false;
   std::optional<std::size_t> announcedLength;
+  // The connection is closed after this many bytes of the body, as by a server that goes away mid-answer.
+  std::optional<std::size_t> dropAfter;
 
   static Reply Json(std::string body, int status = 200);
   static Reply Gzip(const std::string& body);
@@ -59,13 +62,14 @@ using Handler = std::function<Reply(const ReceivedRequest&)>;
 enum class Scheme { Https, Http };
 
 // A real HTTP server on 127.0.0.1 at a free port, running on its own threads from construction to
-// destruction. The HTTPS form presents a certificate for 127.0.0.1 and localhost signed by an authority
-// made for this server alone (CaFile()). Every request is recorded; each path answers as the test says,
-// any other path with 404 and an empty body. GET and POST are both answered, as a redirect may turn one
-// into the other.
+// destruction. The HTTPS form presents a certificate for `certificateNames` (127.0.0.1 and localhost
+// unless a test names others) signed by an authority made for this server alone (CaFile()). Every request is
+// recorded; each path answers as the test says, any other path with 404 and an empty body. GET and POST are
+// both answered, as a redirect may turn one into the other.
 class LoopbackServer {
  public:
-  explicit LoopbackServer(Scheme scheme = Scheme::Https);
+  explicit LoopbackServer(Scheme scheme = Scheme::Https,
+                          const std::string& certificateNames = tls::kLoopbackNames);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;

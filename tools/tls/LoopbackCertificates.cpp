@@ -36,7 +36,7 @@ bool AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
 }
 
 CertPtr MakeCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long serial,
-                 bool isAuthority) {
+                 bool isAuthority, const std::string& subjectAltNames = {}) {
   CertPtr cert(X509_new());
   if (!cert) return nullptr;
   X509_set_version(cert.get(), 2);
@@ -50,14 +50,13 @@ CertPtr MakeCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* 
   X509* signer = issuer != nullptr ? issuer : cert.get();
   X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
   const bool extensionsOk =
-      isAuthority
-          ? AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE") &&
-                AddExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign") &&
-                AddExtension(cert.get(), signer, NID_subject_key_identifier, "hash")
-          : AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE") &&
-                AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth") &&
-                AddExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,IP:::1,DNS:localhost") &&
-                AddExtension(cert.get(), signer, NID_authority_key_identifier, "keyid");
+      isAuthority ? AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE") &&
+                        AddExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign") &&
+                        AddExtension(cert.get(), signer, NID_subject_key_identifier, "hash")
+                  : AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE") &&
+                        AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth") &&
+                        AddExtension(cert.get(), signer, NID_subject_alt_name, subjectAltNames.c_str()) &&
+                        AddExtension(cert.get(), signer, NID_authority_key_identifier, "keyid");
   if (!extensionsOk) return nullptr;
   if (X509_sign(cert.get(), issuerKey != nullptr ? issuerKey : key, EVP_sha256()) == 0) return nullptr;
   return cert;
@@ -79,14 +78,16 @@ bool WriteKey(const std::string& path, EVP_PKEY* key) {
 
 }  // namespace
 
-std::optional<LoopbackCertificates> MakeLoopbackCertificates(const std::string& folder) {
+std::optional<LoopbackCertificates> MakeLoopbackCertificates(const std::string& folder,
+                                                             const std::string& subjectAltNames) {
   KeyPtr caKey = MakeKey();
   KeyPtr serverKey = MakeKey();
   if (!caKey || !serverKey) return std::nullopt;
   // Serial numbers only need to differ between the two certificates of one authority.
   CertPtr caCert = MakeCert(caKey.get(), "Loopback Test Authority", nullptr, nullptr, 1, true);
   if (!caCert) return std::nullopt;
-  CertPtr serverCert = MakeCert(serverKey.get(), "localhost", caCert.get(), caKey.get(), 2, false);
+  CertPtr serverCert =
+      MakeCert(serverKey.get(), "localhost", caCert.get(), caKey.get(), 2, false, subjectAltNames);
   if (!serverCert) return std::nullopt;
 
   LoopbackCertificates files{folder + "/ca.pem", folder + "/server.pem", folder + "/server-key.pem"};

@@ -12,9 +12,14 @@ struct LoopbackCertificates {
   std::string serverKeyFile;
 };
 
-// Makes a fresh authority and a server certificate for 127.0.0.1, ::1 and localhost, valid from an hour
-// ago for a day, and writes them into `folder` (which must exist). Nothing is reused between calls, so two
-// calls give two authorities that do not trust each other's servers. Empty when OpenSSL fails.
-std::optional<LoopbackCertificates> MakeLoopbackCertificates(const std::string& folder);
+// The names a loopback server answers to.
+inline constexpr char kLoopbackNames[] = "IP:127.0.0.1,IP:::1,DNS:localhost";
+
+// Makes a fresh authority and a server certificate for `subjectAltNames` (OpenSSL's form, as
+// kLoopbackNames), valid from an hour ago for a day, and writes them into `folder` (which must exist).
+// Nothing is reused between calls, so two calls give two authorities that do not trust each other's
+// servers. Empty when OpenSSL fails.
+std::optional<LoopbackCertificates> MakeLoopbackCertificates(
+    const std::string& folder, const std::string& subjectAltNames = kLoopbackNames);
 
 }  // namespace tls
