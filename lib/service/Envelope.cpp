@@ -4,6 +4,8 @@
 
 #include <json/reader.h>
 
+#include <string_view>
+
 namespace service {
 
 std::optional<Json::Value> ReadEnvelope(const std::string& answer) {
@@ -17,7 +19,8 @@ std::optional<Json::Value> ReadEnvelope(const std::string& answer) {
   }
   if (!root.isObject()) return std::nullopt;
   if (ReadText(root, "code") != "200") return std::nullopt;
-  const Json::Value* data = root.find("data", "data" + 4);
+  constexpr std::string_view kData = "data";
+  const Json::Value* data = root.find(kData.data(), kData.data() + kData.size());
   if (data == nullptr || data->isNull()) return Json::Value(Json::objectValue);
   if (!data->isObject()) return std::nullopt;
   return *data;
