@@ -10,13 +10,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include "platform/ActivationToken.h"
+#include "platform/PresentMessage.h"
 
 namespace platform {
 namespace {
@@ -38,23 +37,13 @@ struct PendingRequest {
   GSocketConnection* connection = nullptr;
   GCancellable* cancellable = nullptr;
   guint timeout = 0;
-  std::array<char, kMaxActivationTokenLength + 1> buffer{};
-  std::size_t length = 0;
+  PresentMessage message;
 };
-
-// The first line of a whole message, when it is a valid token; a message longer than any token has none.
-std::string TokenOf(const PendingRequest& request) {
-  std::string_view message(request.buffer.data(), request.length);
-  const std::size_t end = message.find('\n');
-  if (end == std::string_view::npos && request.length == request.buffer.size()) return {};
-  message = message.substr(0, end);
-  return IsValidActivationToken(message) ? std::string(message) : std::string();
-}
 
 // The window comes forward for any request of this user; only the token depends on the message.
 void Finish(PendingRequest* request, bool whole) {
   if (request->timeout != 0) g_source_remove(request->timeout);
-  const std::string token = whole ? TokenOf(*request) : std::string();
+  const std::string token = whole ? request->message.Token() : std::string();
   if (const auto onPresent = request->onPresent.lock(); onPresent && *onPresent) (*onPresent)(token);
   g_object_unref(request->cancellable);
   g_object_unref(request->connection);
@@ -79,11 +68,7 @@ void OnRead(GObject* stream, GAsyncResult* result, gpointer data) {
     Finish(request, false);
     return;
   }
-  request->length += static_cast<std::size_t>(read);
-  const std::string_view message(request->buffer.data(), request->length);
-  // The end of the stream ends a message too.
-  if (read == 0 || message.find('\n') != std::string_view::npos ||
-      request->length == request->buffer.size()) {
+  if (request->message.Add(static_cast<std::size_t>(read))) {
     Finish(request, true);
   } else {
     ReadMore(request);
@@ -92,8 +77,7 @@ void OnRead(GObject* stream, GAsyncResult* result, gpointer data) {
 
 void ReadMore(PendingRequest* request) {
   GInputStream* input = g_io_stream_get_input_stream(G_IO_STREAM(request->connection));
-  g_input_stream_read_async(input, request->buffer.data() + request->length,
-                            request->buffer.size() - request->length, G_PRIORITY_DEFAULT,
+  g_input_stream_read_async(input, request->message.Room(), request->message.RoomLeft(), G_PRIORITY_DEFAULT,
                             request->cancellable, OnRead, request);
 }
 
