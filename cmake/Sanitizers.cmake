@@ -9,3 +9,16 @@ if(WIZARD_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# The fuzz targets: every library carries the fuzzer's coverage and both sanitizers, and only the fuzz
+# executables link libFuzzer itself (tests/fuzz).
+if(WIZARD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "WIZARD_FUZZ needs clang's libFuzzer: configure with CC=clang CXX=clang++")
+  endif()
+  if(WIZARD_ASAN OR WIZARD_TSAN)
+    message(FATAL_ERROR "WIZARD_FUZZ brings its own sanitizers; leave WIZARD_ASAN and WIZARD_TSAN off")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

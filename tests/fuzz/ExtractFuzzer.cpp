@@ -1,0 +1,150 @@
+// ExtractArchive on arbitrary archive bytes. Each run writes the bytes to <tmp>/archive and extracts them
+// into <tmp>/run/dest, with a main window on this thread showing the install page. Whatever the archive,
+// afterwards <tmp> holds only the archive and run, run holds only dest, and no symbolic link in dest
+// leads outside it; then dest is emptied for the next run.
+//
+// The process drops its capabilities first: the wizard runs as a plain user, and root's would let an
+// archive make device nodes or files that cannot be removed (immutable flags). Files are bounded to
+// 64 MiB, so a compression bomb ends as a failed write instead of filling the disk.
+#include <linux/capability.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "install/Extraction.h"
+#include "service/MainWindowLink.h"
+#include "ui/WindowChannel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "fuzz_extract: %s\n", what);
+  std::abort();
+}
+
+void DropCapabilities() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct none[2]{};
+  Require(syscall(SYS_capset, &header, none) == 0, "cannot drop the capabilities");
+}
+
+// Folders made without permissions are opened up first, so that everything can be removed.
+void Empty(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::owner_all);
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    std::error_code error;
+    if (!entry.is_symlink(error) && entry.is_directory(error)) Empty(entry.path());
+    fs::remove_all(entry.path(), error);
+    Require(!error, "cannot empty the destination");
+  }
+}
+
+struct Folders {
+  fs::path tmp;
+  fs::path archive;
+  fs::path run;
+  fs::path dest;
+
+  ~Folders() {
+    if (tmp.empty()) return;
+    Empty(tmp);
+    fs::remove(tmp);
+  }
+};
+
+const Folders& Setup() {
+  static Folders folders;
+  if (!folders.tmp.empty()) return folders;
+  DropCapabilities();
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit fileSize{64 << 20, 64 << 20};
+  setrlimit(RLIMIT_FSIZE, &fileSize);
+
+  std::string pattern = (fs::temp_directory_path() / "wizard-fuzz-extract-XXXXXX").string();
+  Require(mkdtemp(pattern.data()) != nullptr, "cannot make the temporary folder");
+  folders.tmp = fs::canonical(pattern);
+  folders.archive = folders.tmp / "archive";
+  folders.run = folders.tmp / "run";
+  folders.dest = folders.run / "dest";
+  fs::create_directories(folders.dest);
+
+  // The window lives on this thread, so the worker's messages are handled at once.
+  static const std::shared_ptr<ui::WindowChannel> window =
+      ui::WindowChannel::Create([](unsigned, std::intptr_t) {}, [](std::function<void()> task) { task(); });
+  service::PublishMainWindow(window);
+  g_currentPage = PAGE_INSTALL;
+  return folders;
+}
+
+bool Inside(const fs::path& path, const fs::path& folder) {
+  const auto [end, at] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return end == folder.end();
+}
+
+// Exactly these names, directly in folder.
+bool HoldsOnly(const fs::path& folder, std::initializer_list<const char*> names) {
+  std::size_t count = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    ++count;
+    const std::string name = entry.path().filename().string();
+    if (std::find(names.begin(), names.end(), name) == names.end()) return false;
+  }
+  return count == names.size();
+}
+
+// Every link's target, resolved from the link's folder through what is on the disk now, is in dest. A
+// loop of links leads nowhere.
+void CheckLinks(const fs::path& dest) {
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(dest, fs::directory_options::skip_permission_denied, error);
+       it != fs::recursive_directory_iterator(); it.increment(error)) {
+    Require(!error, "cannot walk the destination");
+    if (!it->is_symlink(error)) continue;
+    const fs::path target = fs::read_symlink(it->path(), error);
+    Require(!error, "cannot read a link");
+    const fs::path resolved = fs::weakly_canonical(it->path().parent_path() / target, error);
+    if (error == std::errc::too_many_symbolic_link_levels) continue;
+    Require(!error, "cannot resolve a link");
+    if (!Inside(resolved, dest)) {
+      std::fprintf(stderr, "fuzz_extract: %s -> %s leads outside\n", it->path().c_str(), target.c_str());
+      std::abort();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Folders& f = Setup();
+  {
+    std::ofstream out(f.archive, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    Require(out.good(), "cannot write the archive");
+  }
+  install::ExtractArchive(f.archive.string(), f.dest.string());
+
+  Require(HoldsOnly(f.tmp, {"archive", "run"}), "something appeared beside the archive");
+  Require(HoldsOnly(f.run, {"dest"}), "something appeared beside the destination");
+  Require(fs::is_directory(fs::symlink_status(f.dest)), "the destination is no longer a folder");
+  fs::permissions(f.dest, fs::perms::owner_all);
+  CheckLinks(f.dest);
+  Empty(f.dest);
+  return 0;
+}
