@@ -43,17 +43,28 @@ bool PlaceUnderRoot(archive_entry* entry, bool fromZip, const std::string& root)
   return targetPath && archive_entry_update_hardlink_utf8(entry, targetPath->c_str()) != 0;
 }
 
-// After a data block: false once the install page is no longer shown, which ends the extraction.
-bool ReportProgress(std::int64_t done, std::int64_t total) {
+// Bytes written so far against the archive's declared total, and the percentage the window last got.
+struct Progress {
+  std::int64_t done = 0;
+  std::int64_t total = 0;
+  int lastSent = 0;
+};
+
+// After a data block: false once the install page is no longer shown, which ends the extraction. The
+// window hears of a percentage (1 to 100) only when it changes: each message is a round trip to the UI
+// thread, and a block of a few kilobytes rarely moves the percentage.
+bool ReportProgress(Progress& progress, std::size_t length) {
+  progress.done += static_cast<std::int64_t>(length);
   if (!service::IsPageShown(PAGE_INSTALL)) return false;
-  const int percent = ExtractionPercent(done, total);
-  if (percent >= 1 && percent <= 100) {
+  const int percent = ExtractionPercent(progress.done, progress.total);
+  if (percent >= 1 && percent <= 100 && percent != progress.lastSent) {
+    progress.lastSent = percent;
     service::SendToMainWindow<MSG_EXTRACT_PROGRESS>(service::Percent{percent});
   }
   return true;
 }
 
-bool CopyData(archive* reader, archive* writer, std::int64_t& done, std::int64_t total) {
+bool CopyData(archive* reader, archive* writer, Progress& progress) {
   for (;;) {
     const void* block = nullptr;
     std::size_t length = 0;
@@ -62,8 +73,7 @@ bool CopyData(archive* reader, archive* writer, std::int64_t& done, std::int64_t
     if (result == ARCHIVE_EOF) return true;
     if (result != ARCHIVE_OK) return false;
     if (archive_write_data_block(writer, block, length, offset) != ARCHIVE_OK) return false;
-    done += static_cast<std::int64_t>(length);
-    if (!ReportProgress(done, total)) return false;
+    if (!ReportProgress(progress, length)) return false;
   }
 }
 
@@ -83,7 +93,8 @@ bool ExtractArchive(const std::string& archivePath, const std::string& destinati
   const ThreadUtf8Locale utf8;
   const std::optional<std::string> root = RealFolder(destinationFolder);
   if (!root) return false;
-  const std::int64_t total = MeasureArchive(archivePath);
+  Progress progress;
+  progress.total = MeasureArchive(archivePath);
 
   // The writer is declared first so that it is closed after the reader, on every way out.
   const DiskWriter writer = NewDiskWriter();
@@ -96,7 +107,6 @@ bool ExtractArchive(const std::string& archivePath, const std::string& destinati
     archive_write_disk_set_skip_file(writer.get(), archiveFile.st_dev, archiveFile.st_ino);
   }
 
-  std::int64_t done = 0;
   archive_entry* entry = nullptr;
   for (;;) {
     const int result = archive_read_next_header(reader.get(), &entry);
@@ -107,7 +117,7 @@ bool ExtractArchive(const std::string& archivePath, const std::string& destinati
     if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) return false;
     // Every entry's data is copied, also where no size was declared; a declared-empty entry ends at the
     // first read.
-    if (!CopyData(reader.get(), writer.get(), done, total)) return false;
+    if (!CopyData(reader.get(), writer.get(), progress)) return false;
     if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK) return false;
   }
 }

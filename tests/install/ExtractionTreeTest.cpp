@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,7 +77,9 @@ TEST_P(ExtractionFormatTest, TheTreeLandsExactlyWithProgressUpTo100) {
   EXPECT_EQ(std::count(outcome.messages.begin(), outcome.messages.end(), MSG_EXTRACT_PROGRESS),
             static_cast<std::ptrdiff_t>(outcome.messages.size() - 1));
   ASSERT_FALSE(outcome.percents.empty());
-  EXPECT_TRUE(std::is_sorted(outcome.percents.begin(), outcome.percents.end()));
+  // Each percentage once, rising.
+  EXPECT_EQ(std::adjacent_find(outcome.percents.begin(), outcome.percents.end(), std::greater_equal<int>()),
+            outcome.percents.end());
   EXPECT_GE(outcome.percents.front(), 1);
   EXPECT_EQ(outcome.percents.back(), 100);
   EXPECT_EQ(Extracted(download_, "game.archive"), ExpectedTree(GameEntries()));

@@ -132,9 +132,7 @@ TEST_F(ExtractionTest, ADamagedEntryInTheMiddleFailsAfterProgressAgainstOneGibib
 
   ASSERT_FALSE(outcome.messages.empty());
   EXPECT_EQ(outcome.messages.back(), MSG_EXTRACT_FAILED);
-  ASSERT_FALSE(outcome.percents.empty());
-  EXPECT_EQ(outcome.percents.front(), 1);
-  EXPECT_EQ(outcome.percents.back(), 2);
+  EXPECT_EQ(outcome.percents, (std::vector<int>{1, 2}));
   EXPECT_EQ(ReadBytes(download_ / "big.bin").size(), big.size());
   EXPECT_FALSE(std::filesystem::exists(download_ / "after.txt"));
 }
