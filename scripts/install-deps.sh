@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang-format
+  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
   # libraries
   libcurl4-openssl-dev libssl-dev libjsoncpp-dev zlib1g-dev
   libgtk-3-dev libpugixml-dev libzip-dev libarchive-dev

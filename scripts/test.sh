@@ -3,7 +3,8 @@
 #   1. installs the packages (scripts/install-deps.sh) and checks the format of the sources,
 #   2. builds and runs every test,
 #   3. runs the tests labelled "sanitize" under AddressSanitizer + UndefinedBehaviorSanitizer,
-#   4. runs the tests labelled "threads" under ThreadSanitizer.
+#   4. runs the tests labelled "threads" under ThreadSanitizer,
+#   5. runs each fuzz target (label "fuzz") for a short time in a clang build with libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -49,3 +50,5 @@ run build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 skin="$PWD/build/skin/skin.zip"
 run build-asan sanitize -DCMAKE_BUILD_TYPE=Debug -DWIZARD_ASAN=ON -DWIZARD_PREBUILT_SKIN="$skin"
 run build-tsan threads -DCMAKE_BUILD_TYPE=Debug -DWIZARD_TSAN=ON -DWIZARD_PREBUILT_SKIN="$skin"
+run build-fuzz fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIZARD_FUZZ=ON -DWIZARD_PREBUILT_SKIN="$skin" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
