@@ -9,39 +9,16 @@
 #include <cerrno>
 #include <thread>
 
-extern char** environ;
+#include "ProcessEnvironment.h"
 
 namespace crashtest {
-namespace {
-
-std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& extra) {
-  std::map<std::string, std::string> merged;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    const auto equals = text.find('=');
-    if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  for (const auto& [name, value] : extra) merged[name] = value;
-  std::vector<std::string> out;
-  for (const auto& [name, value] : merged) out.push_back(name + "=" + value);
-  return out;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> out;
-  for (auto& text : texts) out.push_back(text.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-}  // namespace
 
 Ending RunToEnd(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extraEnv,
                 const std::filesystem::path& workDir, std::chrono::milliseconds bound) {
   std::vector<std::string> args = argv;
-  std::vector<std::string> env = MergedEnvironment(extraEnv);
-  const std::vector<char*> argPointers = Pointers(args);
-  const std::vector<char*> envPointers = Pointers(env);
+  std::vector<std::string> env = demodriver::MergedEnvironment(extraEnv);
+  const std::vector<char*> argPointers = demodriver::CStringArray(args);
+  const std::vector<char*> envPointers = demodriver::CStringArray(env);
   const std::string dir = workDir.string();
 
   const pid_t pid = fork();

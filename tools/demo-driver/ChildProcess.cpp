@@ -10,31 +10,10 @@
 #include <algorithm>
 
 #include "Polling.h"
-
-extern char** environ;
+#include "ProcessEnvironment.h"
 
 namespace demodriver {
 namespace {
-
-std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& extra) {
-  std::map<std::string, std::string> merged;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    const auto equals = text.find('=');
-    if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  for (const auto& [name, value] : extra) merged[name] = value;
-  std::vector<std::string> out;
-  for (const auto& [name, value] : merged) out.push_back(name + "=" + value);
-  return out;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> out;
-  for (auto& text : texts) out.push_back(text.data());
-  out.push_back(nullptr);
-  return out;
-}
 
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env, int stdoutFd, int stderrFd) {
   posix_spawn_file_actions_t actions;
@@ -42,8 +21,8 @@ pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env, int std
   if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
   if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
   pid_t pid = -1;
-  const std::vector<char*> args = Pointers(argv);
-  const std::vector<char*> envp = Pointers(env);
+  const std::vector<char*> args = CStringArray(argv);
+  const std::vector<char*> envp = CStringArray(env);
   if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
