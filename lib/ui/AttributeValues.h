@@ -15,6 +15,10 @@ using AttributeList = std::vector<std::pair<std::string, std::string>>;
 
 // Parsers of layout attribute values. Each returns nothing for a malformed value, so a control can keep
 // its previous state instead of guessing.
+
+// The largest magnitude of a layout's number. Layouts hold pixels, milliseconds, percentages and ids, none
+// near it; a larger one is malformed, which keeps every sum and scaling of a layout within int.
+inline constexpr int kMaxLayoutValue = 10000;
 std::optional<int> ParseInt(std::string_view text);
 std::optional<bool> ParseBool(std::string_view text);
 // "x,y,width,height"

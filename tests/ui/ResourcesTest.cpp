@@ -43,9 +43,13 @@ TEST(Resources, AnEntryThatIsNotAPngGivesNoImage) {
 TEST(AttributeValues, ParsersRefuseMalformedValues) {
   EXPECT_EQ(ui::ParseRect("710,70,180,40"), (ui::Rect{710, 70, 180, 40}));
   EXPECT_EQ(ui::ParseRect(" 1, 2 ,3,4 "), (ui::Rect{1, 2, 3, 4}));
-  for (const char* bad : {"1,2,3", "1,2,3,4,5", "a,b,c,d", "", "1,,3,4", "99999999999,1,1,1"}) {
+  for (const char* bad : {"1,2,3", "1,2,3,4,5", "a,b,c,d", "", "1,,3,4", "99999999999,1,1,1", "10001,1,1,1",
+                          "1,1,-10001,1", "0,0,100000000,100000000"}) {
     EXPECT_EQ(ui::ParseRect(bad), std::nullopt) << bad;
   }
+  EXPECT_EQ(ui::ParseRect("-10000,0,10000,1"), (ui::Rect{-10000, 0, 10000, 1}));
+  EXPECT_EQ(ui::ParseSize("10000,10000"), (ui::Point{10000, 10000}));
+  EXPECT_EQ(ui::ParseSize("30000,30000"), std::nullopt);
   EXPECT_EQ(ui::ParseColor("0x88ff8d1a"), 0x88ff8d1au);
   for (const char* bad : {"0xff", "ff8d1a88", "0xgg000000", "0x1234567890"}) {
     EXPECT_EQ(ui::ParseColor(bad), std::nullopt) << bad;
