@@ -2,7 +2,7 @@
 # Runs each fuzz target of tests/fuzz for a number of executions from its seeds, in a fresh corpus
 # folder, and prints per target the executions done, the time, the rate and the crashes found. libFuzzer
 # stops at a crash; its input is kept in the output folder as <target>-crash-<hash> (also -leak-, -oom-,
-# -timeout-), and the log of every target as <target>.log.
+# -timeout-), and the log of every target as <target>.log. Temporary files go to /dev/shm when it exists.
 # Usage: bench/fuzz/run.sh [RUNS [TARGET...]]   (defaults: 1000000, every target)
 #   BUILD= the fuzz build folder (default build-fuzz, configured with clang and WIZARD_FUZZ when new)
 set -euo pipefail
@@ -28,6 +28,10 @@ mkdir -p "$out"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# The extraction target writes and removes a tree at every execution: in memory when it can.
+scratch=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
+
 # Seeds kept outside tests/fuzz/corpus.
 extra_seeds() {
   case $1 in
@@ -42,7 +46,7 @@ for target in "${targets[@]}"; do
   start=$(date +%s.%N)
   status=0
   # shellcheck disable=SC2046
-  "$fuzz/$target" -runs="$runs" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  TMPDIR=$scratch "$fuzz/$target" -runs="$runs" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$out/$target-" "$work" "$root/tests/fuzz/corpus/$target" $(extra_seeds "$target") \
     >"$log" 2>&1 || status=$?
   end=$(date +%s.%N)

@@ -68,6 +68,17 @@ ui::HeadlessHost& Host() {
   return *host;
 }
 
+// Painting a window larger than any screen tests the memory, not the code: such a window is built,
+// rescaled and has its attributes set, but is not painted.
+constexpr long kMaxPaintedPixels = 4096L * 4096L;
+
+void Paint(ui::HeadlessHost& host, const FuzzWindow& window) {
+  const ui::HostWindow* native = window.GetHostWindow();
+  if (native == nullptr) return;
+  const ui::Rect frame = native->Frame();
+  if (static_cast<long>(frame.width) * frame.height <= kMaxPaintedPixels) host.Render(window);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,15 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzWindow window;
   if (!window.Create(nullptr, "fuzz")) return 0;
   host.Advance(0);
-  host.Render(window);
+  Paint(host, window);
 
   const ui::LayoutTreeResult tree = ui::ParseLayoutTree(kLayoutFile, xml);
   const ui::LayoutNode* node = tree.ok ? RootControlNode(tree.root) : nullptr;
   if (node != nullptr && window.GetRoot() != nullptr) SetAttributesAgain(*node, *window.GetRoot());
-  host.Render(window);
+  Paint(host, window);
 
   host.SetDpi(144);
-  host.Render(window);
+  Paint(host, window);
   host.SetDpi(96);
   return 0;
 }
