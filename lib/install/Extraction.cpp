@@ -36,6 +36,12 @@ bool PlaceUnderRoot(archive_entry* entry, bool fromZip, const std::string& root)
   if (!name) return false;
   const std::optional<std::string> path = PathUnderRoot(root, *name);
   if (!path || archive_entry_update_pathname_utf8(entry, path->c_str()) == 0) return false;
+  // A symbolic link may only lead down from where it lies: its target obeys the rule of names. That holds
+  // wherever it ends up, also where a hard link to it places it at another depth.
+  if (archive_entry_filetype(entry) == AE_IFLNK) {
+    const char* target = archive_entry_symlink_utf8(entry);
+    if (target == nullptr || !IsContainedEntryName(target)) return false;
+  }
   if (archive_entry_hardlink(entry) == nullptr && archive_entry_hardlink_w(entry) == nullptr) return true;
   const char* target = archive_entry_hardlink_utf8(entry);
   if (target == nullptr) return false;

@@ -11,10 +11,10 @@ struct ExtractionRequest {
 };
 
 // Extracts every entry of the archive into the destination folder; true on success. Each entry lands at
-// the destination's real path joined with its name; names and hard-link targets that are empty, absolute
-// or contain ".." fail the extraction, as do a symbolic link written through, an encrypted entry, a
-// damaged archive and any warning of the reader or the writer. After each data block, while the main
-// window shows the install page, the percentage of the declared sizes done goes to it as
+// the destination's real path joined with its name; names, hard-link targets and symbolic-link targets
+// that are empty, absolute or contain ".." fail the extraction, as do a symbolic link written through, an
+// encrypted entry, a damaged archive and any warning of the reader or the writer. After each data block,
+// while the main window shows the install page, the percentage of the declared sizes done goes to it as
 // MSG_EXTRACT_PROGRESS when it lies in 1 to 100 and differs from the last one sent; once the page is
 // left or the window is gone the extraction stops and fails.
 // What was written stays; the archive itself is never removed or overwritten. Never changes the

@@ -23,6 +23,22 @@ std::map<std::string, Node> Outside(const std::filesystem::path& root) {
   return tree;
 }
 
+// The symbolic links under `folder` whose targets, resolved from where they lie, are not in it.
+std::vector<std::string> LinksLeadingOut(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::path real = fs::canonical(folder);
+  std::vector<std::string> out;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(real)) {
+    if (!entry.is_symlink()) continue;
+    std::error_code error;
+    const fs::path resolved =
+        fs::weakly_canonical(entry.path().parent_path() / fs::read_symlink(entry), error);
+    const auto [end, at] = std::mismatch(real.begin(), real.end(), resolved.begin(), resolved.end());
+    if (!error && end != real.end()) out.push_back(entry.path().string());
+  }
+  return out;
+}
+
 ino_t Inode(const std::filesystem::path& path) {
   struct stat info {};
   return lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
@@ -69,6 +85,24 @@ const HostileCase kHostileCases[] = {
      ""},
     {"HardLinkUpToAFileOutside", Format::kTar,
      [](const std::string&) { return std::vector<Entry>{Hardlink("h", "../outside.txt")}; }, "", ""},
+    {"SymlinkLeadingOut", Format::kTar,
+     [](const std::string& root) {
+       return std::vector<Entry>{File("ok.txt", "ok"), Symlink("out", root)};
+     },
+     "", ""},
+    {"SymlinkLeadingUp", Format::kZip,
+     [](const std::string&) { return std::vector<Entry>{Symlink("up", "..")}; }, "", ""},
+    {"SymlinkInAFolderClimbingOut", Format::kTar,
+     [](const std::string&) {
+       return std::vector<Entry>{Folder("d"), Symlink("d/deep", "../../outside.txt")};
+     },
+     "", ""},
+    {"SymlinkClimbingWithinThenHardLinkedHigher", Format::kTar,
+     [](const std::string&) {
+       return std::vector<Entry>{Folder("a"), Folder("a/b"), Symlink("a/b/s", "../../ok.txt"),
+                                 Hardlink("h", "a/b/s")};
+     },
+     "", ""},
     {"HardLinkThroughASymlinkLeadingOut", Format::kTar,
      [](const std::string& root) {
        return std::vector<Entry>{Symlink("s", root), Hardlink("h", "s/outside.txt")};
@@ -105,6 +139,7 @@ TEST_P(HostileArchiveTest, IsRefusedAndNothingIsWrittenOutside) {
   EXPECT_EQ(outcome.messages.back(), MSG_EXTRACT_FAILED);
   EXPECT_EQ(Outside(root()), outsideBefore);
   EXPECT_EQ(ReadBytes(archive), archiveBytes);
+  EXPECT_EQ(LinksLeadingOut(download_), std::vector<std::string>{});
   const ino_t outside = Inode(root() / "outside.txt");
   for (const auto& [path, node] : ListTree(download_)) {
     EXPECT_NE(Inode(download_ / path), outside) << path << " is a hard link to the file outside";
@@ -114,6 +149,21 @@ TEST_P(HostileArchiveTest, IsRefusedAndNothingIsWrittenOutside) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileArchiveTest, ::testing::ValuesIn(kHostileCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Links that lead down from where they lie are extracted as they are.
+TEST_F(ExtractionTest, SymlinksLeadingDownAreKept) {
+  const std::filesystem::path archive = download_ / "links.tar";
+  ASSERT_TRUE(WriteArchive(archive, Format::kTar,
+                           {Folder("game"), File("game/readme.txt", "hello"),
+                            Symlink("game/link", "readme.txt"), Symlink("top", "game/./readme.txt")}));
+
+  const ExtractionOutcome outcome = Extract(archive);
+
+  ASSERT_FALSE(outcome.messages.empty());
+  EXPECT_EQ(outcome.messages.back(), MSG_EXTRACT_DONE);
+  EXPECT_EQ(std::filesystem::read_symlink(download_ / "game/link"), "readme.txt");
+  EXPECT_EQ(ReadBytes(download_ / "top"), "hello");
+}
 
 // The measuring pass stops at the damaged header, so progress runs against 1 GiB: 24 MiB extracted before
 // the damage come to 2 % at most. The extraction then fails at that header; what was written stays.
