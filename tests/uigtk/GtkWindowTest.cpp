@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "DisplayTools.h"
@@ -146,6 +150,71 @@ TEST_F(GtkWindowTest, PresentLeavesAMinimisedWindowMinimised) {
   Drain();
   EXPECT_TRUE(window->IsMinimized());
   EXPECT_FALSE(ReadXWindow(XidOf(*window)).mapped);
+}
+
+// Answers the folder chooser once it shows: its dialog is found among the toplevels and handed to `step`
+// every 50 ms until `step` says it has answered, for at most 10 s, so a chooser that never shows or never
+// gets there fails the test instead of hanging it.
+struct ChooserAnswer {
+  std::function<bool(GtkFileChooserDialog*)> step;
+  std::string title;
+  bool modal = false;
+  GtkWindow* transientFor = nullptr;
+  int ticks = 0;
+};
+
+gboolean AnswerChooser(gpointer data) {
+  auto& state = *static_cast<ChooserAnswer*>(data);
+  if (++state.ticks > 200) return G_SOURCE_REMOVE;
+  GList* toplevels = gtk_window_list_toplevels();
+  GtkFileChooserDialog* dialog = nullptr;
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data)))
+      dialog = GTK_FILE_CHOOSER_DIALOG(item->data);
+  }
+  g_list_free(toplevels);
+  if (dialog == nullptr) return G_SOURCE_CONTINUE;
+  state.title = gtk_window_get_title(GTK_WINDOW(dialog));
+  state.modal = gtk_window_get_modal(GTK_WINDOW(dialog));
+  state.transientFor = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+  return state.step(dialog) ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+TEST_F(GtkWindowTest, FolderChooserIsModalOnTheWindowAndGivesTheChosenFolder) {
+  EventRecorder events;
+  auto window = Open(events, "uigtk-chooser");
+  char pattern[] = "/tmp/uigtk-chooser-XXXXXX";
+  const char* folder = mkdtemp(pattern);
+  ASSERT_NE(folder, nullptr);
+
+  // The chooser changes folder asynchronously: it is answered once it shows the folder asked for.
+  ChooserAnswer chosen;
+  chosen.step = [&](GtkFileChooserDialog* dialog) {
+    char* shown = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+    const bool there = shown != nullptr && std::string(shown) == folder;
+    g_free(shown);
+    if (!there) {
+      gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder);
+      return false;
+    }
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    return true;
+  };
+  g_timeout_add(50, AnswerChooser, &chosen);
+  EXPECT_EQ(window->ChooseFolder("选择下载文件夹"), std::optional<std::string>(folder));
+  EXPECT_EQ(chosen.title, "选择下载文件夹");
+  EXPECT_TRUE(chosen.modal);
+  EXPECT_EQ(chosen.transientFor, window->NativeWindow());
+
+  ChooserAnswer cancelled;
+  cancelled.step = [](GtkFileChooserDialog* dialog) {
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    return true;
+  };
+  g_timeout_add(50, AnswerChooser, &cancelled);
+  EXPECT_EQ(window->ChooseFolder("选择下载文件夹"), std::nullopt);
+  EXPECT_EQ(cancelled.title, "选择下载文件夹");
+  rmdir(folder);
 }
 
 TEST_F(GtkWindowTest, CloseRequestReachesTheToolkitAndTheWindowStays) {
