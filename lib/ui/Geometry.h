@@ -13,6 +13,10 @@ struct Rect {
   int Bottom() const { return y + height; }
   bool Empty() const { return width <= 0 || height <= 0; }
   bool Contains(int px, int py) const { return px >= x && py >= y && px < Right() && py < Bottom(); }
+  bool Intersects(const Rect& other) const {
+    return !Empty() && !other.Empty() && x < other.Right() && other.x < Right() && y < other.Bottom() &&
+           other.y < Bottom();
+  }
   bool operator==(const Rect&) const = default;
 };
 

@@ -203,14 +203,14 @@ void WindowCore::Invalidate(const Rect& area) {
   native_->Invalidate(Rect{x0, y0, x1 - x0, y1 - y0});
 }
 
-// Laid out at once, so that what code reads back (a scroll bar's visibility, a position) is current.
+// Laid out when something is read back (a position, a scroll bar) or painted, not at every request: a
+// request per child added would lay out a list of n entries n times.
 void WindowCore::RequestLayout() {
   layoutDirty_ = true;
   if (native_) {
     const Point size = DeviceSize();
     native_->Invalidate(Rect{0, 0, size.x, size.y});
   }
-  EnsureLayout();
 }
 
 void WindowCore::EnsureLayout() {

@@ -19,6 +19,11 @@ CControlUI* CContainerUI::GetItemAt(int index) const {
   return items_[static_cast<std::size_t>(index)].get();
 }
 
+CScrollBarUI* CContainerUI::GetVerticalScrollBar() const {
+  if (Context()) Context()->EnsureLayout();
+  return vscroll_.get();
+}
+
 bool CContainerUI::Add(CControlUI* control) {
   if (!control) return false;
   items_.emplace_back(control);
@@ -152,13 +157,14 @@ void CContainerUI::PaintScrollBar(Painter& painter) const {
 }
 
 // Stacked children scroll under the inset (a list's header stays clear); floating ones only stay inside
-// the container.
+// the container. Stacked children scrolled out of the area are not painted at all, so a frame of a long
+// list costs what its visible rows cost.
 void CContainerUI::PaintItems(Painter& painter, const Rect& area) const {
   for (const auto& item : items_) {
     if (!item->IsVisible()) continue;
     if (item->IsFloat()) {
       item->Paint(painter);
-    } else {
+    } else if (item->GetPos().Intersects(area)) {
       painter.Clip(area);
       item->Paint(painter);
       painter.Restore();

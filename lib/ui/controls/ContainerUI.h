@@ -24,7 +24,8 @@ class CContainerUI : public CControlUI {
   virtual bool Add(CControlUI* control);
   virtual void RemoveAll();
   // Null when the container has none.
-  CScrollBarUI* GetVerticalScrollBar() const { return vscroll_.get(); }
+  // Laid out first, so its visibility, range and position are current.
+  CScrollBarUI* GetVerticalScrollBar() const;
 
   std::string_view GetClass() const override { return "Container"; }
   bool ApplyAttribute(std::string_view name, std::string_view value) override;

@@ -74,6 +74,11 @@ void CControlUI::SetVisible(bool visible) {
   NeedLayout();
 }
 
+bool CControlUI::IsVisible() const {
+  if (context_) context_->EnsureLayout();
+  return visible_;
+}
+
 void CControlUI::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;

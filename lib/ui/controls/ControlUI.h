@@ -29,7 +29,8 @@ class CControlUI {
   virtual void SetText(const std::string& text);
   const std::string& GetText() const { return text_; }
   virtual void SetVisible(bool visible = true);
-  bool IsVisible() const { return visible_; }
+  // Laid out first: a scroll bar's visibility is an outcome of the layout.
+  bool IsVisible() const;
   virtual void SetEnabled(bool enabled = true);
   bool IsEnabled() const { return enabled_; }
   void SetBkImage(const std::string& image);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/ControlContext.h"
 #include "ui/Painter.h"
 
 namespace ui {
@@ -15,8 +16,18 @@ CScrollBarUI::CScrollBarUI() {
   SetVisible(false);
 }
 
+int CScrollBarUI::GetScrollPos() const {
+  if (Context()) Context()->EnsureLayout();
+  return pos_;
+}
+
+int CScrollBarUI::GetScrollRange() const {
+  if (Context()) Context()->EnsureLayout();
+  return range_;
+}
+
 void CScrollBarUI::SetScrollPos(int pos) {
-  pos = std::clamp(pos, 0, range_);
+  pos = std::clamp(pos, 0, GetScrollRange());
   if (pos == pos_) return;
   pos_ = pos;
   Invalidate();

@@ -12,10 +12,11 @@ class CScrollBarUI : public CControlUI {
  public:
   CScrollBarUI();
 
-  int GetScrollPos() const { return pos_; }
+  // Both laid out first, as the layout sets the range and keeps the position within it.
+  int GetScrollPos() const;
   // Clamped to 0..range.
   void SetScrollPos(int pos);
-  int GetScrollRange() const { return range_; }
+  int GetScrollRange() const;
 
   std::string_view GetClass() const override { return "ScrollBar"; }
   bool ApplyAttribute(std::string_view name, std::string_view value) override;
