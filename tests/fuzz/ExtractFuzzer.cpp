@@ -45,12 +45,19 @@ void DropCapabilities() {
   Require(syscall(SYS_capset, &header, none) == 0, "cannot drop the capabilities");
 }
 
-// Folders made without permissions are opened up first, so that everything can be removed.
-void Empty(const fs::path& folder) {
-  fs::permissions(folder, fs::perms::owner_all);
+// The archive may make folders without permissions, even to list or enter them; they are opened up before
+// the checks and the removal.
+void OpenUp(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     std::error_code error;
-    if (!entry.is_symlink(error) && entry.is_directory(error)) Empty(entry.path());
+    if (!entry.is_symlink(error) && entry.is_directory(error)) OpenUp(entry.path());
+  }
+}
+
+void Empty(const fs::path& folder) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    std::error_code error;
     fs::remove_all(entry.path(), error);
     Require(!error, "cannot empty the destination");
   }
@@ -64,8 +71,8 @@ struct Folders {
 
   ~Folders() {
     if (tmp.empty()) return;
-    Empty(tmp);
-    fs::remove(tmp);
+    OpenUp(tmp);
+    fs::remove_all(tmp);
   }
 };
 
@@ -143,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(HoldsOnly(f.tmp, {"archive", "run"}), "something appeared beside the archive");
   Require(HoldsOnly(f.run, {"dest"}), "something appeared beside the destination");
   Require(fs::is_directory(fs::symlink_status(f.dest)), "the destination is no longer a folder");
-  fs::permissions(f.dest, fs::perms::owner_all);
+  OpenUp(f.dest);
   CheckLinks(f.dest);
   Empty(f.dest);
   return 0;
