@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/FontTable.h"
@@ -78,11 +79,14 @@ bool Painter::DrawImage(const ImageRef& ref, const Rect& dest) {
     DrawPiece(cr_, s, 0, 0, iw, ih, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
   } else {
     // Borders keep their size: source borders in the variant's pixels, destination borders in device
-    // pixels, both derived from the 100 % widths.
+    // pixels, both derived from the 100 % widths. Source borders wider than the image take all of it and
+    // leave no middle, so that no piece reaches outside the image.
     const auto source = [&](int v) { return std::round(v * image.scale / 100.0); };
     const auto device = [&](int v) { return std::round(v * scale_ / 100.0); };
-    const double sx[4] = {0, source(ref.corner.left), iw - source(ref.corner.right), iw};
-    const double sy[4] = {0, source(ref.corner.top), ih - source(ref.corner.bottom), ih};
+    const double left = std::clamp(source(ref.corner.left), 0.0, iw);
+    const double top = std::clamp(source(ref.corner.top), 0.0, ih);
+    const double sx[4] = {0, left, std::clamp(iw - source(ref.corner.right), left, iw), iw};
+    const double sy[4] = {0, top, std::clamp(ih - source(ref.corner.bottom), top, ih), ih};
     const double dx[4] = {d.x0, d.x0 + device(ref.corner.left), d.x1 - device(ref.corner.right), d.x1};
     const double dy[4] = {d.y0, d.y0 + device(ref.corner.top), d.y1 - device(ref.corner.bottom), d.y1};
     for (int row = 0; row < 3; ++row) {

@@ -74,6 +74,21 @@ TEST_F(RenderTest, ANinePartStretchKeepsItsCorners) {
   }
 }
 
+// A bottom border of 94 on a 20-pixel image takes what the top border leaves of it: the pixels the bottom
+// row draws come from the image, none from memory before it.
+TEST_F(RenderTest, ANinePartWithABorderLargerThanTheImageReadsOnlyTheImage) {
+  auto window = Open();
+  ui::CControlUI* nine = window->FindControl("Nine");
+  ASSERT_NE(nine, nullptr);
+  nine->SetAttribute("bkimage", "file='t\\frame.png' corner='4,4,4,94'");
+  Save(*window, "nine-large-border");
+  // "Nine" at 10,190,120,50: the bottom row spans device rows 146 to 239, from image rows 4 to 19.
+  EXPECT_EQ(PixelAt(*window, 70, 150), kFrameFill);
+  EXPECT_EQ(PixelAt(*window, 70, 200), kFrameFill);
+  EXPECT_EQ(PixelAt(*window, 70, 239), kFrameBorder);
+  EXPECT_EQ(PixelAt(*window, 129, 239), kFrameBorder);
+}
+
 TEST_F(RenderTest, EllipsisCutsALongChineseTextOnOneLine) {
   auto window = Open();
   auto* label = window->FindControl<ui::CTextUI>("Label");
