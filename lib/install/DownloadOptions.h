@@ -11,6 +11,9 @@ struct DownloadOptions {
   std::string caBundleFile;
   // A transfer that receives less than one byte per second for this long fails.
   std::chrono::seconds stallTimeLimit{60};
+  // A server that takes the connection and never completes the TLS handshake is given up after this long;
+  // libcurl's own default would hold the page for five minutes.
+  std::chrono::seconds connectTimeLimit{15};
 };
 
 // The shell sets these once from the build settings; tests and the demo point them at their own server's

@@ -44,10 +44,13 @@ bool SetTransferOptions(CURL* handle, const std::string& url, const DownloadOpti
          Set(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
   }
   // The file is started or unpacked next, and the verified server is the only check it gets: HTTPS only,
-  // also for every redirect. An error status is no game file. A silent server must not hold the page.
+  // also for every redirect. An error status is no game file. A silent server must not hold the page,
+  // neither before its handshake nor after.
   return ok && Set(handle, CURLOPT_PROTOCOLS_STR, "https") &&
          Set(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") && Set(handle, CURLOPT_MAXREDIRS, kMaxRedirects) &&
-         Set(handle, CURLOPT_FAILONERROR, 1L) && Set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) &&
+         Set(handle, CURLOPT_FAILONERROR, 1L) &&
+         Set(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connectTimeLimit.count())) &&
+         Set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) &&
          Set(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallTimeLimit.count())) &&
          Set(handle, CURLOPT_NOSIGNAL, 1L);
 }

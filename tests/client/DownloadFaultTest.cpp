@@ -9,6 +9,7 @@
 #include "DownloadFixture.h"
 #include "install/ArchiveMaker.h"
 #include "install/DownloadOptions.h"
+#include "support/SilentListener.h"
 #include "ui/controls/ProgressUI.h"
 
 namespace wizardtest {
@@ -24,6 +25,7 @@ enum class Fault {
   kDroppedMidDownload,         // the connection closes after a quarter of the announced file
   kEndsShortOfItsLength,       // the body ends, and the connection with it, before the Content-Length
   kAcceptsAndNeverAnswers,     // the request is read, and then nothing comes back
+  kNeverHandshakes,            // a redirect to a server that queues the connection and never serves it
   kRedirectLoop,               // the file redirects to itself
   kCertificateForAnotherName,  // a redirect to a trusted server whose certificate names only other.example
 };
@@ -39,12 +41,13 @@ class DownloadFaultTest : public DownloadPageTest, public ::testing::WithParamIn
   void SetUp() override {
     DownloadPageTest::SetUp();
     ASSERT_TRUE(otherName_.IsRunning());
+    ASSERT_TRUE(silent_.IsListening());
     // Both authorities are trusted, so the other server fails on its name alone; a silent server is given
-    // up after a second.
+    // up after a second, before its handshake or after.
     const std::filesystem::path bundle = bundleFolder_.path() / "bundle.pem";
     std::ofstream(bundle) << testarchive::ReadBytes(server_.CaFile())
                           << testarchive::ReadBytes(otherName_.CaFile());
-    install::SetDownloadOptions({bundle.string(), 1s});
+    install::SetDownloadOptions({bundle.string(), 1s, 1s});
   }
   void TearDown() override {
     DownloadPageTest::TearDown();
@@ -66,6 +69,8 @@ class DownloadFaultTest : public DownloadPageTest, public ::testing::WithParamIn
       }
       case Fault::kAcceptsAndNeverAnswers:
         return Reply::Stall();
+      case Fault::kNeverHandshakes:
+        return Reply::Redirect("https://" + silent_.HostAndPort() + kFilePath, 302);
       case Fault::kRedirectLoop:
         return Reply::Redirect(kFilePath, 302);
       case Fault::kCertificateForAnotherName:
@@ -78,6 +83,7 @@ class DownloadFaultTest : public DownloadPageTest, public ::testing::WithParamIn
   const std::string file_ = Bytes(1 << 20);
   support::TempFolder bundleFolder_;
   support::LoopbackServer otherName_{support::Scheme::Https, "DNS:other.example"};
+  support::SilentListener silent_;
 };
 
 TEST_P(DownloadFaultTest, PageSaysFailedAndTheNextAttemptBringsTheWholeFile) {
@@ -104,8 +110,8 @@ TEST_P(DownloadFaultTest, PageSaysFailedAndTheNextAttemptBringsTheWholeFile) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, DownloadFaultTest,
                          ::testing::Values(Fault::kDroppedMidDownload, Fault::kEndsShortOfItsLength,
-                                           Fault::kAcceptsAndNeverAnswers, Fault::kRedirectLoop,
-                                           Fault::kCertificateForAnotherName),
+                                           Fault::kAcceptsAndNeverAnswers, Fault::kNeverHandshakes,
+                                           Fault::kRedirectLoop, Fault::kCertificateForAnotherName),
                          [](const auto& info) {
                            switch (info.param) {
                              case Fault::kDroppedMidDownload:
@@ -114,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, DownloadFaultTest,
                                return "EndsShortOfItsLength";
                              case Fault::kAcceptsAndNeverAnswers:
                                return "AcceptsAndNeverAnswers";
+                             case Fault::kNeverHandshakes:
+                               return "NeverHandshakes";
                              case Fault::kRedirectLoop:
                                return "RedirectLoop";
                              case Fault::kCertificateForAnotherName:
