@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
     best.dropBox = std::min(best.dropBox, steps.dropBox);
   }
   std::printf(
-      "versions %d, hot links %d, answer %zu bytes: read %.1f ms, window applies %.1f ms, first frame %.1f ms "
+      "versions %d, hot links %d, answer %zu bytes: read %.1f ms, window applies %.1f ms, first frame %.1f "
+      "ms "
       "(page 1 ready %.1f ms); hot list scrolled to its end %.1f ms; drop box opened %.1f ms\n",
       versions, hotLinks, answer.size(), best.read, best.apply, best.firstFrame,
       best.read + best.apply + best.firstFrame, best.scrolled, best.dropBox);
