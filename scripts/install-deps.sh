@@ -18,6 +18,8 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick zbar-tools 7zip libarchive-tools unzip
   dbus dbus-x11 openssl hyperfine nginx time
+  # RAR 4 and RAR 5 archives written at test time (Debian's non-free section)
+  rar
 )
 
 missing=()
@@ -29,5 +31,19 @@ done
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+
+# rar lives in Debian's non-free section. A fresh Debian 12 lists its sources in deb822 form
+# (debian.sources), older installs in sources.list: the component is added to every Debian line of either
+# that lacks it ("non-free-firmware" does not count), so a second run changes nothing.
+deb822=/etc/apt/sources.list.d/debian.sources
+if [ -f "$deb822" ]; then
+  "${sudo_cmd[@]}" sed -i -E \
+    '/^Components:/{/[[:space:]]non-free([[:space:]]|$)/!s/[[:space:]]*$/ non-free/}' "$deb822"
+fi
+if [ -f /etc/apt/sources.list ]; then
+  "${sudo_cmd[@]}" sed -i -E \
+    '/^deb(-src)?[[:space:]].*debian/{/[[:space:]]non-free([[:space:]]|$)/!s/[[:space:]]*$/ non-free/}' \
+    /etc/apt/sources.list
+fi
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
