@@ -7,22 +7,17 @@ struct archive;
 
 namespace install {
 
-// A libarchive reader or disk writer that is closed and freed however its owner's scope ends.
+// A libarchive reader that is closed and freed however its owner's scope ends.
 struct ArchiveReaderRelease {
   void operator()(archive* reader) const;
 };
-struct DiskWriterRelease {
-  void operator()(archive* writer) const;
-};
 using ArchiveReader = std::unique_ptr<archive, ArchiveReaderRelease>;
-using DiskWriter = std::unique_ptr<archive, DiskWriterRelease>;
 
-// A reader of every format and filter libarchive knows, opened on the file at `archivePath` with blocks of
-// 10240 bytes; null when it cannot be made or opened.
-ArchiveReader OpenArchiveReader(const std::string& archivePath);
-
-// The disk writer of an extraction: restores times, permissions, ACLs and file flags, refuses ".." and
-// writing through symbolic links, maps owner names with the standard lookup. Null when it cannot be made.
-DiskWriter NewDiskWriter();
+// A reader of the formats an archive's name may promise, zip, RAR 4, RAR 5 and 7z, and of no other (an
+// mtree text or an ISO image named game.zip is not read), opened on the file at `archivePath` with blocks
+// of 10240 bytes; null when it cannot be made or opened. RAR 4 names stored without their Unicode form are
+// read in code page 936, as Chinese Windows writes them; so are zip names without the UTF-8 flag when
+// `zipNamesCp936` (otherwise they are taken as UTF-8).
+ArchiveReader OpenArchiveReader(const std::string& archivePath, bool zipNamesCp936);
 
 }  // namespace install

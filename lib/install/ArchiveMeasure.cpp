@@ -9,20 +9,29 @@
 
 namespace install {
 
-std::int64_t MeasureArchive(const std::string& archivePath) {
-  const ArchiveReader reader = OpenArchiveReader(archivePath);
-  if (!reader) return kUnmeasuredArchiveSize;
+ArchiveSurvey SurveyArchive(const std::string& archivePath) {
+  ArchiveSurvey survey;
+  const ArchiveReader reader = OpenArchiveReader(archivePath, false);
+  if (!reader) return survey;
   std::int64_t total = 0;
+  bool clean = true;
   archive_entry* entry = nullptr;
   for (;;) {
     const int result = archive_read_next_header(reader.get(), &entry);
     if (result == ARCHIVE_EOF) break;
-    if (result != ARCHIVE_OK) return kUnmeasuredArchiveSize;
+    if (result != ARCHIVE_OK) {
+      clean = false;
+      break;
+    }
     if (__builtin_add_overflow(total, archive_entry_size(entry), &total)) {
       total = std::numeric_limits<std::int64_t>::max();
     }
+    // Without the UTF-8 flag libarchive keeps a zip name's bytes as they are; a flagged name is UTF-8.
+    const bool zip = (archive_format(reader.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+    if (zip && archive_entry_pathname_utf8(entry) == nullptr) survey.zipNamesCp936 = true;
   }
-  return total > 0 ? total : kUnmeasuredArchiveSize;
+  if (clean && total > 0) survey.total = total;
+  return survey;
 }
 
 int ExtractionPercent(std::int64_t done, std::int64_t total) {

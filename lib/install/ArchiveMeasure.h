@@ -8,10 +8,21 @@ namespace install {
 // The total that progress is measured against when the archive's own sizes cannot be had: 1 GiB.
 inline constexpr std::int64_t kUnmeasuredArchiveSize = std::int64_t{1} << 30;
 
-// The sum of the sizes that the archive's entry headers declare, reading headers only. kUnmeasuredArchiveSize
-// when the archive cannot be opened, a header cannot be read cleanly (a warning counts) or the sum is not
-// positive. A sum beyond the 64-bit range stays at its largest value.
-std::int64_t MeasureArchive(const std::string& archivePath);
+// What one pass over an archive's headers tells before anything is extracted.
+struct ArchiveSurvey {
+  // The sum of the sizes that the entry headers declare; kUnmeasuredArchiveSize when the archive cannot
+  // be opened, a header cannot be read cleanly (a warning counts) or the sum is not positive. A sum beyond
+  // the 64-bit range stays at its largest value.
+  std::int64_t total = kUnmeasuredArchiveSize;
+  // A zip name without the UTF-8 flag is not valid UTF-8: then all such names of the archive are code
+  // page 936, as Chinese Windows writes them; otherwise all are UTF-8 (Linux and macOS tools write those).
+  // One reading for the whole archive, so that a short GBK name that happens to be valid UTF-8 is not
+  // read differently from its neighbours.
+  bool zipNamesCp936 = false;
+};
+
+// Reads the headers of the archive at `archivePath`, nothing else.
+ArchiveSurvey SurveyArchive(const std::string& archivePath);
 
 // done * 100 / total, truncated, for 0 <= done and 0 < total, without overflowing on large sizes; any
 // value past 100 comes back as 101.

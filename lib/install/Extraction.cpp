@@ -3,15 +3,20 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 
-#include "install/ArchiveEntryNames.h"
 #include "install/ArchiveEntryPaths.h"
 #include "install/ArchiveHandles.h"
 #include "install/ArchiveMeasure.h"
+#include "install/BeneathWriter.h"
+#include "install/ExtractionBounds.h"
+#include "install/SpaceBound.h"
 #include "install/ThreadUtf8Locale.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
@@ -20,33 +25,13 @@
 namespace install {
 namespace {
 
-// The destination with every symbolic link resolved: the disk writer refuses to write through a link,
-// and would otherwise refuse a destination that merely lies behind one.
+// The destination with every symbolic link resolved; its length bounds the entry names (every extracted
+// file must stay reachable by a path shorter than PATH_MAX).
 std::optional<std::string> RealFolder(const std::string& folder) {
   std::error_code error;
   const std::filesystem::path real = std::filesystem::canonical(folder, error);
   if (error || !std::filesystem::is_directory(real, error)) return std::nullopt;
   return real.string();
-}
-
-// Rewrites the entry's name, and its hard-link target if it has one, to absolute paths under `root`, so
-// that the writer never resolves them against the process's current folder.
-bool PlaceUnderRoot(archive_entry* entry, bool fromZip, const std::string& root) {
-  const std::optional<std::string> name = EntryNameUtf8(entry, fromZip);
-  if (!name) return false;
-  const std::optional<std::string> path = PathUnderRoot(root, *name);
-  if (!path || archive_entry_update_pathname_utf8(entry, path->c_str()) == 0) return false;
-  // A symbolic link may only lead down from where it lies: its target obeys the rule of names. That holds
-  // wherever it ends up, also where a hard link to it places it at another depth.
-  if (archive_entry_filetype(entry) == AE_IFLNK) {
-    const char* target = archive_entry_symlink_utf8(entry);
-    if (target == nullptr || !IsContainedEntryName(target)) return false;
-  }
-  if (archive_entry_hardlink(entry) == nullptr && archive_entry_hardlink_w(entry) == nullptr) return true;
-  const char* target = archive_entry_hardlink_utf8(entry);
-  if (target == nullptr) return false;
-  const std::optional<std::string> targetPath = PathUnderRoot(root, target);
-  return targetPath && archive_entry_update_hardlink_utf8(entry, targetPath->c_str()) != 0;
 }
 
 // Bytes written so far against the archive's declared total, and the percentage the window last got.
@@ -70,18 +55,145 @@ bool ReportProgress(Progress& progress, std::size_t length) {
   return true;
 }
 
-bool CopyData(archive* reader, archive* writer, Progress& progress) {
-  for (;;) {
-    const void* block = nullptr;
-    std::size_t length = 0;
-    la_int64_t offset = 0;
-    const int result = archive_read_data_block(reader, &block, &length, &offset);
-    if (result == ARCHIVE_EOF) return true;
-    if (result != ARCHIVE_OK) return false;
-    if (archive_write_data_block(writer, block, length, offset) != ARCHIVE_OK) return false;
-    if (!ReportProgress(progress, length)) return false;
-  }
+enum class EntryKind { kFile, kFolder, kSymlink, kHardLink, kRefused };
+
+// What the entry is. A link target decides nothing on its own: an entry that carries a symbolic-link
+// target must say it is a symbolic link, one that names a hard-link target must say it is a file. Only
+// files, folders and links are made; FIFOs, sockets and devices are refused.
+EntryKind KindOf(archive_entry* entry) {
+  const bool symlinkTarget =
+      archive_entry_symlink(entry) != nullptr || archive_entry_symlink_w(entry) != nullptr;
+  const bool hardLinkTarget =
+      archive_entry_hardlink(entry) != nullptr || archive_entry_hardlink_w(entry) != nullptr;
+  const mode_t type = archive_entry_filetype(entry);
+  if (hardLinkTarget) return !symlinkTarget && type == AE_IFREG ? EntryKind::kHardLink : EntryKind::kRefused;
+  if (symlinkTarget) return type == AE_IFLNK ? EntryKind::kSymlink : EntryKind::kRefused;
+  if (type == AE_IFREG) return EntryKind::kFile;
+  if (type == AE_IFDIR) return EntryKind::kFolder;
+  return EntryKind::kRefused;
 }
+
+// The entry's times; a file without an access time gets the present one, as bsdtar gives it.
+EntryTimes TimesOf(archive_entry* entry) {
+  EntryTimes times;
+  if (archive_entry_mtime_is_set(entry)) {
+    times.modification = {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
+    times.access = {0, UTIME_NOW};
+  }
+  if (archive_entry_atime_is_set(entry))
+    times.access = {archive_entry_atime(entry), archive_entry_atime_nsec(entry)};
+  return times;
+}
+
+bool WriteAll(int file, const void* block, std::size_t length, std::int64_t offset) {
+  const char* bytes = static_cast<const char*>(block);
+  while (length > 0) {
+    const ssize_t written = pwrite(file, bytes, length, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+    offset += written;
+  }
+  return true;
+}
+
+class Extraction {
+ public:
+  Extraction(archive* reader, BeneathWriter& writer, const ExtractionBounds& bounds, std::size_t room,
+             std::int64_t total)
+      : reader_(reader),
+        writer_(writer),
+        bounds_(bounds),
+        space_(writer.root(), bounds.reserve),
+        room_(room) {
+    progress_.total = total;
+  }
+
+  // Every entry in turn; true at the end of the archive.
+  bool Run() {
+    archive_entry* entry = nullptr;
+    for (std::int64_t count = 0;; ++count) {
+      const int result = archive_read_next_header(reader_, &entry);
+      if (result == ARCHIVE_EOF) return true;
+      if (result != ARCHIVE_OK || count >= bounds_.maxEntries || !Place(entry)) return false;
+    }
+  }
+
+ private:
+  bool Place(archive_entry* entry) {
+    if (archive_entry_is_encrypted(entry)) return false;
+    const char* name = archive_entry_pathname_utf8(entry);
+    if (name == nullptr) return false;
+    const std::optional<EntryPath> path = EntryComponents(name, room_);
+    if (!path) return false;
+    const EntryKind kind = KindOf(entry);
+    // The destination itself ("." or "./") is never changed.
+    if (path->empty()) return kind == EntryKind::kFolder;
+    // Each entry takes at least a block of the file system (its inode and folder record besides).
+    if (!space_.Take(1)) return false;
+    const EntryTimes times = TimesOf(entry);
+    switch (kind) {
+      case EntryKind::kFolder:
+        return writer_.MakeFolder(*path, archive_entry_perm(entry), times);
+      case EntryKind::kFile:
+        return PlaceFile(entry, *path, times);
+      case EntryKind::kSymlink: {
+        const char* target = archive_entry_symlink_utf8(entry);
+        const EntryPath folder(path->begin(), path->end() - 1);
+        return target != nullptr && LinkTargetStaysInside(folder, target) &&
+               writer_.MakeSymlink(*path, target, times);
+      }
+      case EntryKind::kHardLink: {
+        // A hard link shares its target's data; one that brings data of its own would rewrite the target.
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) return false;
+        const char* target = archive_entry_hardlink_utf8(entry);
+        if (target == nullptr) return false;
+        const std::optional<EntryPath> targetPath = EntryComponents(target, room_);
+        return targetPath && !targetPath->empty() && writer_.MakeHardLink(*path, *targetPath);
+      }
+      case EntryKind::kRefused:
+        break;
+    }
+    return false;
+  }
+
+  // Only a regular file's data is read, whether its size was declared or not; a folder's or a link's is
+  // never asked for (the RAR 5 reader refuses to give a folder's).
+  bool PlaceFile(archive_entry* entry, const EntryPath& path, const EntryTimes& times) {
+    UniqueFd file = writer_.CreateFile(path, archive_entry_perm(entry));
+    if (!file) return false;
+    std::int64_t end = 0;
+    const bool copied = CopyData(file.get(), end);
+    const std::int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+    // A file cut short still ends at its declared size, as libarchive's own writer leaves it; the rest is
+    // a hole, which takes no space.
+    const bool finished = writer_.FinishFile(std::move(file), end, size, times);
+    return copied && finished;
+  }
+
+  bool CopyData(int file, std::int64_t& end) {
+    for (;;) {
+      const void* block = nullptr;
+      std::size_t length = 0;
+      la_int64_t offset = 0;
+      const int result = archive_read_data_block(reader_, &block, &length, &offset);
+      if (result == ARCHIVE_EOF) return true;
+      if (result != ARCHIVE_OK || offset < 0) return false;
+      if (!space_.Take(static_cast<std::int64_t>(length))) return false;
+      if (!WriteAll(file, block, length, offset)) return false;
+      end = std::max<std::int64_t>(end, offset + static_cast<std::int64_t>(length));
+      if (!ReportProgress(progress_, length)) return false;
+    }
+  }
+
+  archive* reader_;
+  BeneathWriter& writer_;
+  const ExtractionBounds& bounds_;
+  SpaceBound space_;
+  std::size_t room_;
+  Progress progress_;
+};
 
 void RunExtraction(const ExtractionRequest& request) {
   const bool extracted = ExtractArchive(request.archivePath, request.destinationFolder);
@@ -95,37 +207,28 @@ void RunExtraction(const ExtractionRequest& request) {
 
 }  // namespace
 
-bool ExtractArchive(const std::string& archivePath, const std::string& destinationFolder) {
+bool ExtractArchiveWithin(const std::string& archivePath, const std::string& destinationFolder,
+                          const ExtractionBounds& bounds) {
   const ThreadUtf8Locale utf8;
   const std::optional<std::string> root = RealFolder(destinationFolder);
-  if (!root) return false;
-  Progress progress;
-  progress.total = MeasureArchive(archivePath);
-
-  // The writer is declared first so that it is closed after the reader, on every way out.
-  const DiskWriter writer = NewDiskWriter();
-  if (!writer) return false;
-  const ArchiveReader reader = OpenArchiveReader(archivePath);
+  if (!root || root->size() + 1 >= PATH_MAX) return false;
+  const ArchiveSurvey survey = SurveyArchive(archivePath);
+  const ArchiveReader reader = OpenArchiveReader(archivePath, survey.zipNamesCp936);
   if (!reader) return false;
-  // An entry named like the archive would overwrite the file being read.
+  BeneathWriter writer(*root);
+  if (!writer.valid()) return false;
   struct stat archiveFile {};
-  if (stat(archivePath.c_str(), &archiveFile) == 0) {
-    archive_write_disk_set_skip_file(writer.get(), archiveFile.st_dev, archiveFile.st_ino);
-  }
+  if (stat(archivePath.c_str(), &archiveFile) == 0) writer.Protect(archiveFile.st_dev, archiveFile.st_ino);
 
-  archive_entry* entry = nullptr;
-  for (;;) {
-    const int result = archive_read_next_header(reader.get(), &entry);
-    if (result == ARCHIVE_EOF) return true;
-    if (result != ARCHIVE_OK) return false;
-    const bool fromZip = (archive_format(reader.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
-    if (!PlaceUnderRoot(entry, fromZip, *root)) return false;
-    if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) return false;
-    // Every entry's data is copied, also where no size was declared; a declared-empty entry ends at the
-    // first read.
-    if (!CopyData(reader.get(), writer.get(), progress)) return false;
-    if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK) return false;
-  }
+  Extraction extraction(reader.get(), writer, bounds, PATH_MAX - root->size() - 1, survey.total);
+  const bool extracted = extraction.Run();
+  // Also after a failure: what was extracted keeps the modes it would have had.
+  const bool foldersDone = writer.ApplyFolderModes();
+  return extracted && foldersDone;
+}
+
+bool ExtractArchive(const std::string& archivePath, const std::string& destinationFolder) {
+  return ExtractArchiveWithin(archivePath, destinationFolder, ExtractionBounds{});
 }
 
 void StartExtraction(const std::string& archivePath, const std::string& destinationFolder) {

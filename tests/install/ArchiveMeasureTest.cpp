@@ -46,12 +46,12 @@ class ArchiveMeasureTest : public ::testing::Test {
 };
 
 TEST_F(ArchiveMeasureTest, SumsTheDeclaredSizes) {
-  for (Format format : {Format::kZip, Format::kSevenZip, Format::kTarGz}) {
+  for (Format format : {Format::kZip, Format::kSevenZip}) {
     const auto archive = Path("sizes.archive");
     ASSERT_TRUE(testarchive::WriteArchive(archive, format,
                                           {Folder("d"), File("d/a", std::string(1000, 'a')),
                                            File("d/empty", ""), File("b", std::string(234, 'b'))}));
-    EXPECT_EQ(install::MeasureArchive(archive.string()), 1234);
+    EXPECT_EQ(install::SurveyArchive(archive.string()).total, 1234);
   }
 }
 
@@ -59,26 +59,29 @@ TEST_F(ArchiveMeasureTest, FallsBackToOneGibibyte) {
   const auto foldersOnly = Path("folders.zip");
   ASSERT_TRUE(
       testarchive::WriteArchive(foldersOnly, Format::kZip, {Folder("a"), Folder("a/b"), File("a/e", "")}));
-  EXPECT_EQ(install::MeasureArchive(foldersOnly.string()), install::kUnmeasuredArchiveSize);
+  EXPECT_EQ(install::SurveyArchive(foldersOnly.string()).total, install::kUnmeasuredArchiveSize);
 
-  EXPECT_EQ(install::MeasureArchive(Path("missing.zip").string()), install::kUnmeasuredArchiveSize);
+  EXPECT_EQ(install::SurveyArchive(Path("missing.zip").string()).total, install::kUnmeasuredArchiveSize);
 
   const auto notAnArchive = Path("text.zip");
   ASSERT_TRUE(testarchive::WriteBytes(notAnArchive, std::string(5000, 'x')));
-  EXPECT_EQ(install::MeasureArchive(notAnArchive.string()), install::kUnmeasuredArchiveSize);
+  EXPECT_EQ(install::SurveyArchive(notAnArchive.string()).total, install::kUnmeasuredArchiveSize);
+
+  // Formats that no archive name promises are not read.
+  const auto tarGz = Path("sizes.tar.gz");
+  ASSERT_TRUE(testarchive::WriteArchive(tarGz, Format::kTarGz, {File("a", std::string(1000, 'a'))}));
+  EXPECT_EQ(install::SurveyArchive(tarGz.string()).total, install::kUnmeasuredArchiveSize);
 
   // A header that cannot be read part-way: the sizes before it do not count.
-  const auto damaged = Path("damaged.tar");
-  ASSERT_TRUE(testarchive::WriteArchive(damaged, Format::kTar,
+  const auto damaged = Path("damaged.zip");
+  ASSERT_TRUE(testarchive::WriteArchive(damaged, Format::kZip,
                                         {File("a", std::string(600, 'a')), File("b", std::string(10, 'b'))}));
   std::string bytes = testarchive::ReadBytes(damaged);
-  // The second header follows the first (512 bytes) and its data (600 bytes in two blocks).
-  const std::size_t second = 512 + 1024;
-  ASSERT_GT(bytes.size(), second + 512);
-  ASSERT_EQ(bytes[second], 'b');
-  bytes[second + 150] = 'x';  // inside its checksum field
+  const std::size_t second = bytes.find(std::string("PK\x03\x04", 4), 4);
+  ASSERT_NE(second, std::string::npos);
+  bytes[second + 3] = 0x7f;
   ASSERT_TRUE(testarchive::WriteBytes(damaged, bytes));
-  EXPECT_EQ(install::MeasureArchive(damaged.string()), install::kUnmeasuredArchiveSize);
+  EXPECT_EQ(install::SurveyArchive(damaged.string()).total, install::kUnmeasuredArchiveSize);
 }
 
 }  // namespace

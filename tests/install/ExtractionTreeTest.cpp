@@ -86,18 +86,21 @@ TEST_P(ExtractionFormatTest, TheTreeLandsExactlyWithProgressUpTo100) {
   EXPECT_EQ(ReadBytes(archive), archiveBytes) << "the archive must stay as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ExtractionFormatTest,
-                         ::testing::Values(Format::kZip, Format::kSevenZip, Format::kTarGz),
+INSTANTIATE_TEST_SUITE_P(Formats, ExtractionFormatTest, ::testing::Values(Format::kZip, Format::kSevenZip),
                          [](const auto& info) {
-                           switch (info.param) {
-                             case Format::kZip:
-                               return std::string("zip");
-                             case Format::kSevenZip:
-                               return std::string("sevenzip");
-                             default:
-                               return std::string("targz");
-                           }
+                           return std::string(info.param == Format::kZip ? "zip" : "sevenzip");
                          });
+
+// Only the formats an archive's name may promise are read: the same tree as a tar.gz or a tar fails
+// whatever the file is called, and nothing is written.
+TEST_F(ExtractionTest, OtherFormatsAreRefusedWhateverTheName) {
+  for (const Format format : {Format::kTarGz, Format::kTar}) {
+    const std::filesystem::path archive = download_ / "game.zip";
+    ASSERT_TRUE(WriteArchive(archive, format, GameEntries()));
+    EXPECT_EQ(Extract(archive).messages, std::vector<unsigned>{MSG_EXTRACT_FAILED});
+    EXPECT_EQ(ListTree(download_).size(), 1u);
+  }
+}
 
 // Zip names without the UTF-8 flag: Chinese Windows writes them in code page 936, Linux and macOS tools in
 // UTF-8; both land under their Chinese names.

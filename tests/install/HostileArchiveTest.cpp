@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileArchiveTest, ::testing::ValuesIn(kHostile
 
 // Links that lead down from where they lie are extracted as they are.
 TEST_F(ExtractionTest, SymlinksLeadingDownAreKept) {
-  const std::filesystem::path archive = download_ / "links.tar";
-  ASSERT_TRUE(WriteArchive(archive, Format::kTar,
+  const std::filesystem::path archive = download_ / "links.zip";
+  ASSERT_TRUE(WriteArchive(archive, Format::kZip,
                            {Folder("game"), File("game/readme.txt", "hello"),
                             Symlink("game/link", "readme.txt"), Symlink("top", "game/./readme.txt")}));
 

@@ -1,0 +1,189 @@
+#include "install/BeneathWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace install {
+namespace {
+
+constexpr int kWalk = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The process's umask, read without changing it (umask() would, for every thread at once). 022 when the
+// kernel does not tell.
+mode_t ReadUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (status == nullptr) return 022;
+  unsigned mask = 022;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+  }
+  std::fclose(status);
+  return static_cast<mode_t>(mask & 0777);
+}
+
+// The mode an entry's permission bits give a plain user: no set-user-ID, set-group-ID or sticky bit, no
+// group or other write; the umask is applied by the kernel on creation or here.
+constexpr mode_t kAllowedBits = 0755;
+
+}  // namespace
+
+BeneathWriter::BeneathWriter(const std::string& destination)
+    : root_(open(destination.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), umask_(ReadUmask()) {}
+
+void BeneathWriter::Protect(dev_t device, ino_t inode) {
+  protected_ = Key{device, inode};
+}
+
+UniqueFd BeneathWriter::OpenOrMakeFolder(int parent, const std::string& name) {
+  UniqueFd folder(openat(parent, name.c_str(), kWalk));
+  if (!folder && errno == ENOENT) {
+    // A folder the archive names only as a parent: made as the umask allows, like bsdtar does.
+    if (mkdirat(parent, name.c_str(), kAllowedBits) != 0 && errno != EEXIST) return {};
+    folder = UniqueFd(openat(parent, name.c_str(), kWalk));
+    struct stat info {};
+    if (folder && fstat(folder.get(), &info) == 0) madeFolders_.insert({info.st_dev, info.st_ino});
+  }
+  return folder;
+}
+
+int BeneathWriter::ParentOf(const EntryPath& path) {
+  const std::size_t count = path.size() - 1;
+  std::size_t common = 0;
+  while (common < chain_.size() && common < count && chain_[common].name == path[common]) ++common;
+  chain_.resize(common);
+  while (chain_.size() < count) {
+    const int parent = chain_.empty() ? root_.get() : chain_.back().fd.get();
+    const std::string& name = path[chain_.size()];
+    UniqueFd folder = OpenOrMakeFolder(parent, name);
+    if (!folder) return -1;
+    chain_.push_back(Level{name, std::move(folder)});
+  }
+  return count == 0 ? root_.get() : chain_.back().fd.get();
+}
+
+UniqueFd BeneathWriter::OpenExisting(const EntryPath& path, std::size_t count) const {
+  UniqueFd folder(fcntl(root_.get(), F_DUPFD_CLOEXEC, 0));
+  for (std::size_t i = 0; folder && i < count; ++i) {
+    folder = UniqueFd(openat(folder.get(), path[i].c_str(), kWalk));
+  }
+  return folder;
+}
+
+bool BeneathWriter::ClearName(int parent, const std::string& name) {
+  struct stat info {};
+  if (fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  const Key key{info.st_dev, info.st_ino};
+  if (key == protected_) return false;
+  if (S_ISDIR(info.st_mode)) {
+    if (unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) return false;
+    madeFolders_.erase(key);
+    return true;
+  }
+  if (unlinkat(parent, name.c_str(), 0) != 0) return false;
+  madeFiles_.erase(key);
+  return true;
+}
+
+bool BeneathWriter::MakeFolder(const EntryPath& path, mode_t mode, const EntryTimes& times) {
+  const int parent = ParentOf(path);
+  if (parent < 0) return false;
+  const std::string& name = path.back();
+  struct stat info {};
+  if (fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode)) {
+    if (!ClearName(parent, name)) return false;
+  }
+  // Owner-only until the end, whatever the entry asks: the extraction must be able to fill it.
+  if (mkdirat(parent, name.c_str(), 0700) == 0) {
+    if (fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    madeFolders_.insert({info.st_dev, info.st_ino});
+  } else if (errno != EEXIST || fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+             !S_ISDIR(info.st_mode)) {
+    return false;
+  }
+  // A folder that was there before stays as it was.
+  if (madeFolders_.contains({info.st_dev, info.st_ino})) {
+    fixups_[path] = FolderFixup{static_cast<mode_t>(mode & kAllowedBits & ~umask_), times};
+  }
+  return true;
+}
+
+UniqueFd BeneathWriter::CreateFile(const EntryPath& path, mode_t mode) {
+  const int parent = ParentOf(path);
+  if (parent < 0) return {};
+  const std::string& name = path.back();
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  UniqueFd file(openat(parent, name.c_str(), flags, mode & kAllowedBits));
+  if (!file && errno == EEXIST && ClearName(parent, name)) {
+    file = UniqueFd(openat(parent, name.c_str(), flags, mode & kAllowedBits));
+  }
+  return file;
+}
+
+bool BeneathWriter::FinishFile(UniqueFd file, std::int64_t written, std::int64_t size,
+                               const EntryTimes& times) {
+  if (written < size && ftruncate(file.get(), size) != 0) return false;
+  const timespec both[2] = {times.access, times.modification};
+  if (futimens(file.get(), both) != 0) return false;
+  struct stat info {};
+  if (fstat(file.get(), &info) != 0) return false;
+  madeFiles_.insert({info.st_dev, info.st_ino});
+  return file.Close();
+}
+
+bool BeneathWriter::MakeSymlink(const EntryPath& path, const std::string& target, const EntryTimes& times) {
+  const int parent = ParentOf(path);
+  if (parent < 0) return false;
+  const std::string& name = path.back();
+  if (symlinkat(target.c_str(), parent, name.c_str()) != 0) {
+    if (errno != EEXIST || !ClearName(parent, name)) return false;
+    if (symlinkat(target.c_str(), parent, name.c_str()) != 0) return false;
+  }
+  const timespec both[2] = {times.access, times.modification};
+  return utimensat(parent, name.c_str(), both, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool BeneathWriter::MakeHardLink(const EntryPath& path, const EntryPath& target) {
+  const UniqueFd targetFolder = OpenExisting(target, target.size() - 1);
+  if (!targetFolder) return false;
+  const std::string& targetName = target.back();
+  struct stat info {};
+  if (fstatat(targetFolder.get(), targetName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISREG(info.st_mode) || !madeFiles_.contains({info.st_dev, info.st_ino})) return false;
+  const int parent = ParentOf(path);
+  if (parent < 0) return false;
+  const std::string& name = path.back();
+  // Flags 0: linkat never follows a link that `target` might have become meanwhile.
+  if (linkat(targetFolder.get(), targetName.c_str(), parent, name.c_str(), 0) == 0) return true;
+  if (errno != EEXIST || !ClearName(parent, name)) return false;
+  return linkat(targetFolder.get(), targetName.c_str(), parent, name.c_str(), 0) == 0;
+}
+
+bool BeneathWriter::ApplyFolderModes() {
+  chain_.clear();
+  bool applied = true;
+  // Deepest first: a folder's own mode may take away the search permission that reaching the folders
+  // below it needs.
+  for (auto it = fixups_.rbegin(); it != fixups_.rend(); ++it) {
+    const EntryPath& path = it->first;
+    const UniqueFd parent = OpenExisting(path, path.size() - 1);
+    const UniqueFd folder(
+        parent ? openat(parent.get(), path.back().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+               : -1);
+    struct stat info {};
+    if (!folder || fstat(folder.get(), &info) != 0 || !madeFolders_.contains({info.st_dev, info.st_ino})) {
+      // Replaced by a later entry: nothing of ours to fix.
+      continue;
+    }
+    const timespec both[2] = {it->second.times.access, it->second.times.modification};
+    applied = fchmod(folder.get(), it->second.mode) == 0 && futimens(folder.get(), both) == 0 && applied;
+  }
+  fixups_.clear();
+  return applied;
+}
+
+}  // namespace install

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "install/UniqueFd.h"
+
+namespace install {
+
+// An entry's place below the destination: one folder or file name per component (see EntryComponents).
+using EntryPath = std::vector<std::string>;
+
+// Access and modification times for utimensat; UTIME_OMIT or UTIME_NOW where the archive has none.
+struct EntryTimes {
+  timespec access{0, UTIME_OMIT};
+  timespec modification{0, UTIME_OMIT};
+};
+
+// Creates entries beneath one destination folder, each relative to a descriptor of its folder: no path is
+// ever resolved from "/" or through a symbolic link. Folders are walked one component at a time with
+// O_NOFOLLOW | O_DIRECTORY from the destination's descriptor; the descriptors of the last entry's folders
+// stay open, so consecutive entries of one folder cost no walk.
+//
+// Modes are those of a plain user's extraction: the process's umask applies, and no set-user-ID,
+// set-group-ID, sticky or group/other write bit is ever set. Nothing already there is written through:
+// an entry replaces a file or link of its name (removed, then created anew, so a hard link to something
+// elsewhere is broken rather than written), and a folder entry keeps an existing folder as it is.
+// Folders that this writer makes get their modes and times at the end (ApplyFolderModes), so that
+// read-only folders can still be filled and their times are not moved by what lands in them.
+class BeneathWriter {
+ public:
+  // Opens the destination folder, following links in its own path (the player chose it).
+  explicit BeneathWriter(const std::string& destination);
+  bool valid() const { return static_cast<bool>(root_); }
+  int root() const { return root_.get(); }
+
+  // That file (the archive being read) is never removed or replaced.
+  void Protect(dev_t device, ino_t inode);
+
+  bool MakeFolder(const EntryPath& path, mode_t mode, const EntryTimes& times);
+  // A new regular file open for writing, with the mode it keeps.
+  UniqueFd CreateFile(const EntryPath& path, mode_t mode);
+  // After the data: extends the file to `size` when less was written (as the data it lacks, a hole),
+  // sets its times and closes it; from then on a hard link may name it.
+  bool FinishFile(UniqueFd file, std::int64_t written, std::int64_t size, const EntryTimes& times);
+  bool MakeSymlink(const EntryPath& path, const std::string& target, const EntryTimes& times);
+  // A hard link to a regular file that this writer made.
+  bool MakeHardLink(const EntryPath& path, const EntryPath& target);
+
+  // Gives the folders this writer made from folder entries their modes and times, deepest first.
+  bool ApplyFolderModes();
+
+ private:
+  struct Key {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const { return std::hash<ino_t>()(key.inode) ^ key.device; }
+  };
+  struct FolderFixup {
+    mode_t mode;
+    EntryTimes times;
+  };
+  struct Level {
+    std::string name;
+    UniqueFd fd;
+  };
+
+  // The folder holding the last component of `path`, made where missing; -1 on failure.
+  int ParentOf(const EntryPath& path);
+  UniqueFd OpenOrMakeFolder(int parent, const std::string& name);
+  // Opens the first `count` components of `path` without making anything.
+  UniqueFd OpenExisting(const EntryPath& path, std::size_t count) const;
+  // Removes what is at `name` so that an entry can take its place; false for a folder that is not empty
+  // and for the protected file.
+  bool ClearName(int parent, const std::string& name);
+
+  UniqueFd root_;
+  mode_t umask_ = 022;
+  std::vector<Level> chain_;  // the folders of the last entry, from the destination down
+  std::unordered_set<Key, KeyHash> madeFolders_;
+  std::unordered_set<Key, KeyHash> madeFiles_;
+  std::map<EntryPath, FolderFixup> fixups_;
+  Key protected_{0, 0};
+};
+
+}  // namespace install
