@@ -1,16 +1,45 @@
 #include "ExtractionFixture.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstring>
+#include <ostream>
 
+#include "ArchiveMaker.h"
 #include "FolderTree.h"
 #include "install/Extraction.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
+#include "ui/WindowChannel.h"
 #include "workers/MainWindowStandIn.h"
 
 namespace testarchive {
+
+Attributes AttributesOf(const std::filesystem::path& path) {
+  Attributes attributes;
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return attributes;
+  attributes.mode = info.st_mode;
+  attributes.owner = info.st_uid;
+  attributes.group = info.st_gid;
+  char acl[1024];
+  const ssize_t length = lgetxattr(path.c_str(), "system.posix_acl_access", acl, sizeof acl);
+  if (length > 0) attributes.acl.assign(acl, static_cast<std::size_t>(length));
+  if (S_ISREG(info.st_mode)) attributes.content = ReadBytes(path);
+  return attributes;
+}
+
+void PrintTo(const Attributes& attributes, std::ostream* out) {
+  *out << "mode " << std::oct << attributes.mode << std::dec << " owner " << attributes.owner << ":"
+       << attributes.group << " acl " << attributes.acl.size() << " bytes, content \"" << attributes.content
+       << "\"";
+}
 
 void ExtractionTest::SetUp() {
   ASSERT_FALSE(root_.path().empty());
@@ -19,6 +48,11 @@ void ExtractionTest::SetUp() {
   elsewhere_ = root_.path() / "elsewhere";
   std::filesystem::create_directories(download_);
   std::filesystem::create_directories(elsewhere_);
+  if (geteuid() == 0) {
+    for (const auto& folder : {root_.path(), download_, elsewhere_}) {
+      ASSERT_EQ(chown(folder.c_str(), kPlainUser, kPlainUser), 0);
+    }
+  }
   previousFolder_ = std::filesystem::current_path();
   std::filesystem::current_path(elsewhere_);
   g_currentPage = PAGE_INSTALL;
@@ -43,6 +77,30 @@ ExtractionOutcome ExtractionTest::Extract(const std::filesystem::path& archive,
   install::StartExtraction(archive.string(), download_.string());
   EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }, std::chrono::seconds(60)));
   return outcome;
+}
+
+std::optional<bool> ExtractionTest::ExtractAsPlainUser(const std::filesystem::path& archive,
+                                                       const std::filesystem::path& destination,
+                                                       const install::ExtractionBounds& bounds) {
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    umask(022);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(kPlainUser, kPlainUser, kPlainUser) != 0 ||
+                           setresuid(kPlainUser, kPlainUser, kPlainUser) != 0)) {
+      _exit(3);
+    }
+    // The window lives on this thread: each message is handled at once.
+    const auto window =
+        ui::WindowChannel::Create([](unsigned, std::intptr_t) {}, [](std::function<void()> task) { task(); });
+    service::PublishMainWindow(window);
+    g_currentPage = PAGE_INSTALL;
+    _exit(install::ExtractArchiveWithin(archive.string(), destination.string(), bounds) ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    return std::nullopt;
+  return WEXITSTATUS(status) == 0;
 }
 
 }  // namespace testarchive

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "install/ExtractionBounds.h"
 #include "support/TempFolder.h"
 
 namespace testarchive {
@@ -16,6 +20,22 @@ struct ExtractionOutcome {
   std::vector<unsigned> messages;
   std::vector<int> percents;  // of the MSG_EXTRACT_PROGRESS messages, in order
 };
+
+// The unprivileged user (nobody) that extractions run as when the test runs as root, which would bypass
+// every permission check.
+inline constexpr uid_t kPlainUser = 65534;
+
+// What an extraction must never change about a folder or a file beside it.
+struct Attributes {
+  unsigned mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  std::string acl;      // the POSIX access ACL as stored, empty when there is none
+  std::string content;  // a file's bytes
+  bool operator==(const Attributes&) const = default;
+};
+Attributes AttributesOf(const std::filesystem::path& path);
+void PrintTo(const Attributes& attributes, std::ostream* out);
 
 // A download folder and, beside it, the folder the process works from during the test: every extraction
 // must land in the download folder whatever the current folder is, and nothing may appear beside it. The
@@ -30,6 +50,13 @@ class ExtractionTest : public ::testing::Test {
   // `onProgress` runs on this thread for each progress message, while the worker waits.
   ExtractionOutcome Extract(const std::filesystem::path& archive,
                             const std::function<void(int percent)>& onProgress = {});
+
+  // ExtractArchiveWithin in a child process under umask 022, as the plain user when the test runs as
+  // root, with a main window showing the install page: what it returned, or nothing when the child did
+  // not end by itself.
+  std::optional<bool> ExtractAsPlainUser(const std::filesystem::path& archive,
+                                         const std::filesystem::path& destination,
+                                         const install::ExtractionBounds& bounds = {});
 
   std::filesystem::path root() const { return root_.path(); }
   std::filesystem::path download_;

@@ -1,0 +1,166 @@
+#include "RawArchives.h"
+
+#include <cstdint>
+#include <ctime>
+
+#include "ArchiveMaker.h"
+
+namespace testarchive {
+namespace {
+
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xffffffffu;
+  for (const char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void Put16(std::string& out, unsigned value) {
+  out += static_cast<char>(value & 0xff);
+  out += static_cast<char>((value >> 8) & 0xff);
+}
+
+void Put32(std::string& out, std::uint32_t value) {
+  Put16(out, value & 0xffff);
+  Put16(out, value >> 16);
+}
+
+// kEntryTime as an MS-DOS date (high half) and time (low half), in UTC like the tests' clock.
+std::uint32_t DosTime() {
+  const std::time_t time = kEntryTime;
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  const unsigned date =
+      static_cast<unsigned>(((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) | parts.tm_mday);
+  const unsigned clock =
+      static_cast<unsigned>((parts.tm_hour << 11) | (parts.tm_min << 5) | (parts.tm_sec / 2));
+  return (date << 16) | clock;
+}
+
+}  // namespace
+
+std::string RawZip(const std::vector<RawZipEntry>& entries) {
+  std::string out;
+  std::string central;
+  for (const RawZipEntry& entry : entries) {
+    // The extended time field gives the exact modification time whatever the local time zone.
+    std::string extra;
+    Put16(extra, 0x5455);
+    Put16(extra, 5);
+    extra += '\x01';
+    Put32(extra, static_cast<std::uint32_t>(kEntryTime));
+    if (!entry.unicodePath.empty()) {
+      Put16(extra, 0x7075);
+      Put16(extra, static_cast<unsigned>(5 + entry.unicodePath.size()));
+      extra += '\x01';
+      Put32(extra, Crc32(entry.name));
+      extra += entry.unicodePath;
+    }
+    const unsigned flags = entry.utf8Flag ? 0x0800 : 0;
+    const std::uint32_t crc = Crc32(entry.data);
+    const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
+    std::string common;
+    Put16(common, flags);
+    Put16(common, 0);  // stored
+    Put32(common, DosTime());
+    Put32(common, crc);
+    Put32(common, static_cast<std::uint32_t>(entry.data.size()));
+    Put32(common, static_cast<std::uint32_t>(entry.data.size()));
+    Put16(common, static_cast<unsigned>(entry.name.size()));
+    Put16(common, static_cast<unsigned>(extra.size()));
+
+    Put32(out, 0x04034b50);
+    Put16(out, 20);
+    out += common + entry.name + extra + entry.data;
+
+    Put32(central, 0x02014b50);
+    Put16(central, 20);  // made by MS-DOS (Windows): attributes are the DOS ones
+    Put16(central, 20);
+    central += common;
+    Put16(central, 0);  // comment
+    Put16(central, 0);  // disk
+    Put16(central, 0);  // internal attributes
+    Put32(central, entry.folder ? 0x10 : 0x20);
+    Put32(central, offset);
+    central += entry.name + extra;
+  }
+  const std::uint32_t centralOffset = static_cast<std::uint32_t>(out.size());
+  out += central;
+  Put32(out, 0x06054b50);
+  Put16(out, 0);
+  Put16(out, 0);
+  Put16(out, static_cast<unsigned>(entries.size()));
+  Put16(out, static_cast<unsigned>(entries.size()));
+  Put32(out, static_cast<std::uint32_t>(central.size()));
+  Put32(out, centralOffset);
+  Put16(out, 0);
+  return out;
+}
+
+namespace {
+
+// A RAR 4 block: its CRC (the low half of the CRC-32 of what follows it) and the rest.
+std::string RarBlock(const std::string& afterCrc) {
+  std::string block;
+  Put16(block, Crc32(afterCrc) & 0xffff);
+  return block + afterCrc;
+}
+
+// WinRAR's compact Unicode form: a high byte, then groups of four characters, each written here whole as
+// its low and high byte (operation 2).
+std::string EncodeRarUnicode(const std::u16string& name) {
+  std::string encoded(1, '\0');
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i % 4 == 0) encoded += '\xaa';
+    encoded += static_cast<char>(name[i] & 0xff);
+    encoded += static_cast<char>(name[i] >> 8);
+  }
+  return encoded;
+}
+
+}  // namespace
+
+std::string RawRar4(const std::vector<RawRarEntry>& entries) {
+  std::string out("Rar!\x1a\x07\x00", 7);
+  std::string main;
+  main += '\x73';
+  Put16(main, 0);
+  Put16(main, 13);
+  Put16(main, 0);
+  Put32(main, 0);
+  out += RarBlock(main);
+  for (const RawRarEntry& entry : entries) {
+    const bool folder = entry.kind == RawRarEntry::Kind::kFolder;
+    std::string name = entry.name;
+    if (!entry.unicode.empty()) name += std::string(1, '\0') + EncodeRarUnicode(entry.unicode);
+    unsigned flags = 0x8000;
+    if (!entry.unicode.empty()) flags |= 0x0200;
+    if (folder) flags |= 0x00e0;
+    const unsigned mode = folder ? 040755 : entry.kind == RawRarEntry::Kind::kSymlink ? 0120777 : 0100644;
+    std::string header;
+    header += '\x74';
+    Put16(header, flags);
+    Put16(header, static_cast<unsigned>(32 + name.size()));
+    Put32(header, static_cast<std::uint32_t>(entry.data.size()));
+    Put32(header, static_cast<std::uint32_t>(entry.data.size()));
+    header += '\x03';  // made on Unix: the attributes are a mode
+    Put32(header, Crc32(entry.data));
+    Put32(header, DosTime());
+    header += '\x14';  // version 2.0 to extract
+    header += '\x30';  // stored
+    Put16(header, static_cast<unsigned>(name.size()));
+    Put32(header, mode);
+    header += name;
+    out += RarBlock(header) + entry.data;
+  }
+  std::string end;
+  end += '\x7b';
+  Put16(end, 0x4000);
+  Put16(end, 7);
+  out += RarBlock(end);
+  return out;
+}
+
+}  // namespace testarchive

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testarchive {
+
+// Archives written byte by byte (stored, no compression), for what libarchive's writer cannot write: the
+// names and flags that Windows tools put in zip and RAR 4 archives. Every entry's time is kEntryTime.
+
+struct RawZipEntry {
+  std::string name;  // the header's bytes, in whatever code page
+  std::string data;
+  bool folder = false;
+  bool utf8Flag = false;    // general purpose bit 11: the name is UTF-8
+  std::string unicodePath;  // an Info-ZIP Unicode path field with this UTF-8 name; none when empty
+};
+std::string RawZip(const std::vector<RawZipEntry>& entries);
+
+struct RawRarEntry {
+  enum class Kind { kFile, kFolder, kSymlink };
+  Kind kind = Kind::kFile;
+  std::string name;        // the header's bytes (the OEM code page)
+  std::u16string unicode;  // the Unicode form WinRAR adds after the OEM name; none when empty
+  std::string data;        // a file's bytes or a link's target
+};
+// A RAR 4 archive (RAR 5 writers no longer write this format).
+std::string RawRar4(const std::vector<RawRarEntry>& entries);
+
+}  // namespace testarchive
