@@ -79,11 +79,7 @@ bool BeneathWriter::ClearName(int parent, const std::string& name) {
   if (fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   const Key key{info.st_dev, info.st_ino};
   if (key == protected_) return false;
-  if (S_ISDIR(info.st_mode)) {
-    if (unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) return false;
-    madeFolders_.erase(key);
-    return true;
-  }
+  if (S_ISDIR(info.st_mode)) return unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
   if (unlinkat(parent, name.c_str(), 0) != 0) return false;
   madeFiles_.erase(key);
   return true;
@@ -98,17 +94,14 @@ bool BeneathWriter::MakeFolder(const EntryPath& path, mode_t mode, const EntryTi
     if (!ClearName(parent, name)) return false;
   }
   // Owner-only until the end, whatever the entry asks: the extraction must be able to fill it.
-  if (mkdirat(parent, name.c_str(), 0700) == 0) {
-    if (fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    madeFolders_.insert({info.st_dev, info.st_ino});
-  } else if (errno != EEXIST || fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-             !S_ISDIR(info.st_mode)) {
-    return false;
-  }
-  // A folder that was there before stays as it was.
-  if (madeFolders_.contains({info.st_dev, info.st_ino})) {
-    fixups_[path] = FolderFixup{static_cast<mode_t>(mode & kAllowedBits & ~umask_), times};
-  }
+  const bool made = mkdirat(parent, name.c_str(), 0700) == 0;
+  if (!made && errno != EEXIST) return false;
+  if (fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) return false;
+  const Key folder{info.st_dev, info.st_ino};
+  if (made) madeFolders_.insert(folder);
+  std::optional<mode_t> finalMode;
+  if (madeFolders_.contains(folder)) finalMode = static_cast<mode_t>(mode & kAllowedBits & ~umask_);
+  fixups_[path] = FolderFixup{folder, finalMode, times};
   return true;
 }
 
@@ -175,12 +168,14 @@ bool BeneathWriter::ApplyFolderModes() {
         parent ? openat(parent.get(), path.back().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
                : -1);
     struct stat info {};
-    if (!folder || fstat(folder.get(), &info) != 0 || !madeFolders_.contains({info.st_dev, info.st_ino})) {
-      // Replaced by a later entry: nothing of ours to fix.
+    if (!folder || fstat(folder.get(), &info) != 0 || !(Key{info.st_dev, info.st_ino} == it->second.folder)) {
+      // Replaced by a later entry: that entry's own settings hold.
       continue;
     }
-    const timespec both[2] = {it->second.times.access, it->second.times.modification};
-    applied = fchmod(folder.get(), it->second.mode) == 0 && futimens(folder.get(), both) == 0 && applied;
+    const FolderFixup& fixup = it->second;
+    const timespec both[2] = {fixup.times.access, fixup.times.modification};
+    if (fixup.mode && fchmod(folder.get(), *fixup.mode) != 0) applied = false;
+    if (futimens(folder.get(), both) != 0) applied = false;
   }
   fixups_.clear();
   return applied;

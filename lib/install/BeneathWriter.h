@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -31,9 +32,11 @@ struct EntryTimes {
 // Modes are those of a plain user's extraction: the process's umask applies, and no set-user-ID,
 // set-group-ID, sticky or group/other write bit is ever set. Nothing already there is written through:
 // an entry replaces a file or link of its name (removed, then created anew, so a hard link to something
-// elsewhere is broken rather than written), and a folder entry keeps an existing folder as it is.
-// Folders that this writer makes get their modes and times at the end (ApplyFolderModes), so that
-// read-only folders can still be filled and their times are not moved by what lands in them.
+// elsewhere is broken rather than written). A folder entry sets the mode and times of a folder this
+// writer made (also one made earlier as a parent of another entry, which RAR and 7z archives list
+// before their folders) and only the times of a folder that was there before. Folder modes and times
+// are applied at the end (ApplyFolderModes), so that read-only folders can still be filled and their
+// times are not moved by what lands in them.
 class BeneathWriter {
  public:
   // Opens the destination folder, following links in its own path (the player chose it).
@@ -54,7 +57,7 @@ class BeneathWriter {
   // A hard link to a regular file that this writer made.
   bool MakeHardLink(const EntryPath& path, const EntryPath& target);
 
-  // Gives the folders this writer made from folder entries their modes and times, deepest first.
+  // Gives the folders of folder entries their modes and times, deepest first.
   bool ApplyFolderModes();
 
  private:
@@ -67,7 +70,8 @@ class BeneathWriter {
     std::size_t operator()(const Key& key) const { return std::hash<ino_t>()(key.inode) ^ key.device; }
   };
   struct FolderFixup {
-    mode_t mode;
+    Key folder;
+    std::optional<mode_t> mode;  // only for a folder this writer made
     EntryTimes times;
   };
   struct Level {
@@ -87,8 +91,8 @@ class BeneathWriter {
   UniqueFd root_;
   mode_t umask_ = 022;
   std::vector<Level> chain_;  // the folders of the last entry, from the destination down
-  std::unordered_set<Key, KeyHash> madeFolders_;
   std::unordered_set<Key, KeyHash> madeFiles_;
+  std::unordered_set<Key, KeyHash> madeFolders_;
   std::map<EntryPath, FolderFixup> fixups_;
   Key protected_{0, 0};
 };

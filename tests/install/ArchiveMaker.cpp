@@ -47,6 +47,8 @@ bool SetFormat(archive* writer, Format format) {
              archive_write_add_filter_gzip(writer) == ARCHIVE_OK;
     case Format::kTar:
       return archive_write_set_format_pax_restricted(writer) == ARCHIVE_OK;
+    case Format::kIso9660:  // with Rock Ridge records, which carry modes and link targets
+      return archive_write_set_format_iso9660(writer) == ARCHIVE_OK;
   }
   return false;
 }
@@ -70,6 +72,9 @@ bool WriteEntry(archive* writer, const Entry& item) {
       archive_entry_set_filetype(entry.get(), AE_IFREG);
       archive_entry_update_hardlink_utf8(entry.get(), item.target.c_str());
       break;
+    case Entry::Kind::kFifo:
+      archive_entry_set_filetype(entry.get(), AE_IFIFO);
+      break;
   }
   archive_entry_set_perm(entry.get(), item.mode);
   archive_entry_set_size(entry.get(), static_cast<la_int64_t>(item.data.size()));
@@ -91,6 +96,9 @@ Entry Folder(std::string name, int mode) {
 }
 Entry Symlink(std::string name, std::string target) {
   return {Entry::Kind::kSymlink, std::move(name), {}, std::move(target), 0777};
+}
+Entry Fifo(std::string name) {
+  return {Entry::Kind::kFifo, std::move(name), {}, {}, 0644};
 }
 Entry Hardlink(std::string name, std::string target) {
   return {Entry::Kind::kHardlink, std::move(name), {}, std::move(target)};

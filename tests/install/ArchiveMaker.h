@@ -10,10 +10,10 @@ namespace testarchive {
 // A fixed modification time for every entry, on an even second (zip's DOS time has 2-second steps).
 inline constexpr std::int64_t kEntryTime = 1600000000;
 
-enum class Format { kZip, kSevenZip, kTarGz, kTar };
+enum class Format { kZip, kSevenZip, kTarGz, kTar, kIso9660 };
 
 struct Entry {
-  enum class Kind { kFile, kFolder, kSymlink, kHardlink };
+  enum class Kind { kFile, kFolder, kSymlink, kHardlink, kFifo };
   Kind kind = Kind::kFile;
   std::string name;    // UTF-8, exactly as stored in the archive
   std::string data;    // a file's bytes
@@ -26,6 +26,7 @@ Entry File(std::string name, std::string data, int mode = 0644);
 Entry Folder(std::string name, int mode = 0755);
 Entry Symlink(std::string name, std::string target);
 Entry Hardlink(std::string name, std::string target);
+Entry Fifo(std::string name);
 
 // Writes an archive of `entries` in that order with libarchive's writer. `options` go to
 // archive_write_set_options ("zip:encryption=zipcrypt", say); a non-empty passphrase encrypts. False when

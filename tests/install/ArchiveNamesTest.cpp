@@ -54,7 +54,7 @@ using RawKind = RawRarEntry::Kind;
 
 RawZipEntry Zip(std::string name, std::string data, bool folder = false, bool utf8Flag = false,
                 std::string unicodePath = {}) {
-  return {std::move(name), std::move(data), folder, utf8Flag, std::move(unicodePath)};
+  return {std::move(name), std::move(data), folder, utf8Flag, std::move(unicodePath), 0};
 }
 
 RawRarEntry Rar(RawKind kind, std::string name, std::u16string unicode = {}, std::string data = {}) {

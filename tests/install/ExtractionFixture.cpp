@@ -79,28 +79,39 @@ ExtractionOutcome ExtractionTest::Extract(const std::filesystem::path& archive,
   return outcome;
 }
 
+bool BecomePlainUser() {
+  umask(022);
+  return geteuid() != 0 ||
+         (setgroups(0, nullptr) == 0 && setresgid(kPlainUser, kPlainUser, kPlainUser) == 0 &&
+          setresuid(kPlainUser, kPlainUser, kPlainUser) == 0);
+}
+
+void ShowInstallPageHere() {
+  static const auto window =
+      ui::WindowChannel::Create([](unsigned, std::intptr_t) {}, [](std::function<void()> task) { task(); });
+  service::PublishMainWindow(window);
+  g_currentPage = PAGE_INSTALL;
+}
+
+int InChild(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) _exit(body());
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 std::optional<bool> ExtractionTest::ExtractAsPlainUser(const std::filesystem::path& archive,
                                                        const std::filesystem::path& destination,
                                                        const install::ExtractionBounds& bounds) {
-  const pid_t child = fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    umask(022);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(kPlainUser, kPlainUser, kPlainUser) != 0 ||
-                           setresuid(kPlainUser, kPlainUser, kPlainUser) != 0)) {
-      _exit(3);
-    }
-    // The window lives on this thread: each message is handled at once.
-    const auto window =
-        ui::WindowChannel::Create([](unsigned, std::intptr_t) {}, [](std::function<void()> task) { task(); });
-    service::PublishMainWindow(window);
-    g_currentPage = PAGE_INSTALL;
-    _exit(install::ExtractArchiveWithin(archive.string(), destination.string(), bounds) ? 0 : 1);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-    return std::nullopt;
-  return WEXITSTATUS(status) == 0;
+  const int code = InChild([&] {
+    if (!BecomePlainUser()) return 3;
+    ShowInstallPageHere();
+    return install::ExtractArchiveWithin(archive.string(), destination.string(), bounds) ? 0 : 1;
+  });
+  if (code != 0 && code != 1) return std::nullopt;
+  return code == 0;
 }
 
 }  // namespace testarchive

@@ -37,6 +37,17 @@ struct Attributes {
 Attributes AttributesOf(const std::filesystem::path& path);
 void PrintTo(const Attributes& attributes, std::ostream* out);
 
+// In a child process: umask 022 and, when the test runs as root, the plain user; false when that user
+// cannot be taken.
+bool BecomePlainUser();
+
+// In a child process: a main window on this thread that shows the install page and handles each message
+// at once.
+void ShowInstallPageHere();
+
+// Runs `body` in a child process: its exit code, or -1 when it did not exit by itself.
+int InChild(const std::function<int()>& body);
+
 // A download folder and, beside it, the folder the process works from during the test: every extraction
 // must land in the download folder whatever the current folder is, and nothing may appear beside it. The
 // process stays in the C locale throughout, as a user's session may be.

@@ -1,6 +1,7 @@
 #include "RawArchives.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 #include "ArchiveMaker.h"
@@ -76,13 +77,14 @@ std::string RawZip(const std::vector<RawZipEntry>& entries) {
     out += common + entry.name + extra + entry.data;
 
     Put32(central, 0x02014b50);
-    Put16(central, 20);  // made by MS-DOS (Windows): attributes are the DOS ones
+    // Made by MS-DOS (Windows), whose attributes are the DOS ones, or by Unix with a mode.
+    Put16(central, entry.unixMode != 0 ? (3 << 8) | 20 : 20);
     Put16(central, 20);
     central += common;
     Put16(central, 0);  // comment
     Put16(central, 0);  // disk
     Put16(central, 0);  // internal attributes
-    Put32(central, entry.folder ? 0x10 : 0x20);
+    Put32(central, entry.unixMode != 0 ? entry.unixMode << 16 : entry.folder ? 0x10 : 0x20);
     Put32(central, offset);
     central += entry.name + extra;
   }
@@ -161,6 +163,36 @@ std::string RawRar4(const std::vector<RawRarEntry>& entries) {
   Put16(end, 7);
   out += RarBlock(end);
   return out;
+}
+
+std::string RawTarHardLink(const std::string& name, const std::string& target, const std::string& body) {
+  std::string header(512, '\0');
+  const auto put = [&header](std::size_t at, const std::string& text) {
+    header.replace(at, text.size(), text);
+  };
+  const auto octal = [](std::uint64_t value, int width) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%0*llo", width, static_cast<unsigned long long>(value));
+    return std::string(text);
+  };
+  put(0, name);
+  put(100, octal(0644, 7));
+  put(108, octal(0, 7));
+  put(116, octal(0, 7));
+  put(124, octal(body.size(), 11));
+  put(136, octal(static_cast<std::uint64_t>(kEntryTime), 11));
+  put(148, std::string(8, ' '));
+  header[156] = '1';
+  put(157, target);
+  put(257, std::string("ustar\0"
+                       "00",
+                       8));
+  unsigned sum = 0;
+  for (const char c : header) sum += static_cast<unsigned char>(c);
+  put(148, octal(sum, 6) + std::string("\0 ", 2));
+  std::string padded = body;
+  padded.resize((body.size() + 511) / 512 * 512, '\0');
+  return header + padded + std::string(1024, '\0');
 }
 
 }  // namespace testarchive

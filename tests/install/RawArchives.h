@@ -14,6 +14,7 @@ struct RawZipEntry {
   bool folder = false;
   bool utf8Flag = false;    // general purpose bit 11: the name is UTF-8
   std::string unicodePath;  // an Info-ZIP Unicode path field with this UTF-8 name; none when empty
+  unsigned unixMode = 0;    // type and permissions as a Unix zip tool stores them; 0: made on Windows
 };
 std::string RawZip(const std::vector<RawZipEntry>& entries);
 
@@ -26,5 +27,8 @@ struct RawRarEntry {
 };
 // A RAR 4 archive (RAR 5 writers no longer write this format).
 std::string RawRar4(const std::vector<RawRarEntry>& entries);
+
+// A tar of one hard link that carries a body of its own, which libarchive's writer does not write.
+std::string RawTarHardLink(const std::string& name, const std::string& target, const std::string& body);
 
 }  // namespace testarchive
