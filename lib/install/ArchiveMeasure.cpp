@@ -29,6 +29,9 @@ ArchiveSurvey SurveyArchive(const std::string& archivePath) {
     // Without the UTF-8 flag libarchive keeps a zip name's bytes as they are; a flagged name is UTF-8.
     const bool zip = (archive_format(reader.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
     if (zip && archive_entry_pathname_utf8(entry) == nullptr) survey.zipNamesCp936 = true;
+    if (archive_entry_hardlink(entry) != nullptr || archive_entry_hardlink_w(entry) != nullptr) {
+      survey.hardLinks = true;
+    }
   }
   if (clean && total > 0) survey.total = total;
   return survey;

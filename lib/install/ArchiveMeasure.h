@@ -19,6 +19,8 @@ struct ArchiveSurvey {
   // One reading for the whole archive, so that a short GBK name that happens to be valid UTF-8 is not
   // read differently from its neighbours.
   bool zipNamesCp936 = false;
+  // Some entry is a hard link: the extraction must then remember which files it wrote.
+  bool hardLinks = false;
 };
 
 // Reads the headers of the archive at `archivePath`, nothing else.

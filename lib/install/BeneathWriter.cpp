@@ -32,8 +32,10 @@ constexpr mode_t kAllowedBits = 0755;
 
 }  // namespace
 
-BeneathWriter::BeneathWriter(const std::string& destination)
-    : root_(open(destination.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), umask_(ReadUmask()) {}
+BeneathWriter::BeneathWriter(const std::string& destination, bool hardLinks)
+    : root_(open(destination.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      umask_(ReadUmask()),
+      hardLinks_(hardLinks) {}
 
 void BeneathWriter::Protect(dev_t device, ino_t inode) {
   protected_ = Key{device, inode};
@@ -122,9 +124,11 @@ bool BeneathWriter::FinishFile(UniqueFd file, std::int64_t written, std::int64_t
   if (written < size && ftruncate(file.get(), size) != 0) return false;
   const timespec both[2] = {times.access, times.modification};
   if (futimens(file.get(), both) != 0) return false;
-  struct stat info {};
-  if (fstat(file.get(), &info) != 0) return false;
-  madeFiles_.insert({info.st_dev, info.st_ino});
+  if (hardLinks_) {
+    struct stat info {};
+    if (fstat(file.get(), &info) != 0) return false;
+    madeFiles_.insert({info.st_dev, info.st_ino});
+  }
   return file.Close();
 }
 
@@ -141,6 +145,7 @@ bool BeneathWriter::MakeSymlink(const EntryPath& path, const std::string& target
 }
 
 bool BeneathWriter::MakeHardLink(const EntryPath& path, const EntryPath& target) {
+  if (!hardLinks_) return false;
   const UniqueFd targetFolder = OpenExisting(target, target.size() - 1);
   if (!targetFolder) return false;
   const std::string& targetName = target.back();

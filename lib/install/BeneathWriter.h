@@ -39,8 +39,9 @@ struct EntryTimes {
 // times are not moved by what lands in them.
 class BeneathWriter {
  public:
-  // Opens the destination folder, following links in its own path (the player chose it).
-  explicit BeneathWriter(const std::string& destination);
+  // Opens the destination folder, following links in its own path (the player chose it). Hard links are
+  // refused unless `hardLinks`: only then are the files written remembered.
+  BeneathWriter(const std::string& destination, bool hardLinks);
   bool valid() const { return static_cast<bool>(root_); }
   int root() const { return root_.get(); }
 
@@ -90,6 +91,7 @@ class BeneathWriter {
 
   UniqueFd root_;
   mode_t umask_ = 022;
+  bool hardLinks_;
   std::vector<Level> chain_;  // the folders of the last entry, from the destination down
   std::unordered_set<Key, KeyHash> madeFiles_;
   std::unordered_set<Key, KeyHash> madeFolders_;

@@ -215,7 +215,7 @@ bool ExtractArchiveWithin(const std::string& archivePath, const std::string& des
   const ArchiveSurvey survey = SurveyArchive(archivePath);
   const ArchiveReader reader = OpenArchiveReader(archivePath, survey.zipNamesCp936);
   if (!reader) return false;
-  BeneathWriter writer(*root);
+  BeneathWriter writer(*root, survey.hardLinks);
   if (!writer.valid()) return false;
   struct stat archiveFile {};
   if (stat(archivePath.c_str(), &archiveFile) == 0) writer.Protect(archiveFile.st_dev, archiveFile.st_ino);

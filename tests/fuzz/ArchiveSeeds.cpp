@@ -1,10 +1,12 @@
-// Writes the extraction fuzzer's seeds into a folder: small archives of each format the wizard meets (zip,
-// 7z, tar.gz, tar), with folders, files, a UTF-8 name, a link inside and a hard link.
+// Writes the extraction fuzzer's seeds into a folder: small archives of the formats the wizard reads (zip,
+// 7z, RAR 4), with folders, files, a UTF-8 name, a code page 936 name and links inside. A RAR 5 seed made
+// by the rar tool lies in the target's corpus.
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "ArchiveMaker.h"
+#include "RawArchives.h"
 
 using testarchive::Entry;
 using testarchive::Format;
@@ -24,7 +26,8 @@ int main(int argc, char** argv) {
   };
   std::vector<Entry> withLinks = tree;
   withLinks.push_back(testarchive::Symlink("game/link", "readme.txt"));
-  withLinks.push_back(testarchive::Hardlink("game/hard", "game/readme.txt"));
+  withLinks.push_back(testarchive::Folder("game/lib"));
+  withLinks.push_back(testarchive::Symlink("game/lib/up", "../数据/存档.dat"));
   const struct {
     const char* name;
     Format format;
@@ -32,14 +35,24 @@ int main(int argc, char** argv) {
   } seeds[] = {
       {"tree.zip", Format::kZip, tree},
       {"tree.7z", Format::kSevenZip, tree},
-      {"tree.tar.gz", Format::kTarGz, withLinks},
-      {"links.tar", Format::kTar, withLinks},
+      {"links.zip", Format::kZip, withLinks},
   };
   for (const auto& seed : seeds) {
     if (!testarchive::WriteArchive(folder / seed.name, seed.format, seed.entries)) {
       std::fprintf(stderr, "cannot write %s\n", seed.name);
       return 1;
     }
+  }
+  using Kind = testarchive::RawRarEntry::Kind;
+  const std::string rar4 = testarchive::RawRar4({
+      {Kind::kFolder, "game", u"", ""},
+      {Kind::kFile, "game/\xd6\xd0\xce\xc4.txt", u"", "code page 936"},
+      {Kind::kFile, "game/readme.txt", u"游戏说明.txt", "unicode"},
+      {Kind::kSymlink, "game/link", u"", "readme.txt"},
+  });
+  if (!testarchive::WriteBytes(folder / "tree.rar", rar4)) {
+    std::fprintf(stderr, "cannot write tree.rar\n");
+    return 1;
   }
   return 0;
 }

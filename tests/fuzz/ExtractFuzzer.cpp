@@ -1,7 +1,8 @@
 // ExtractArchive on arbitrary archive bytes. Each run writes the bytes to <tmp>/archive and extracts them
 // into <tmp>/run/dest, with a main window on this thread showing the install page. Whatever the archive,
-// afterwards <tmp> holds only the archive and run, run holds only dest, and no symbolic link in dest
-// leads outside it; then dest is emptied for the next run.
+// afterwards <tmp> holds only the archive and run, run holds only dest, none of <tmp>, the archive, run
+// and dest changed its mode, nothing in dest has a set-user-ID, set-group-ID, sticky, group-write or
+// other-write bit, and no symbolic link in dest leads outside it; then dest is emptied for the next run.
 //
 // The process drops its capabilities first: the wizard runs as a plain user, and root's would let an
 // archive make device nodes or files that cannot be removed (immutable flags). Files are bounded to
@@ -24,6 +25,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "install/Extraction.h"
 #include "service/MainWindowLink.h"
@@ -116,6 +118,33 @@ bool HoldsOnly(const fs::path& folder, std::initializer_list<const char*> names)
   return count == names.size();
 }
 
+// The modes of what lies outside the destination, and of the destination itself.
+std::vector<mode_t> ModesAround(const Folders& f) {
+  std::vector<mode_t> modes;
+  for (const fs::path& path : {f.tmp, f.archive, f.run, f.dest}) {
+    struct stat info {};
+    Require(lstat(path.c_str(), &info) == 0, "cannot read a mode around the destination");
+    modes.push_back(info.st_mode);
+  }
+  return modes;
+}
+
+// No file or folder in dest may be shared for writing or carry a set-user-ID, set-group-ID or sticky bit.
+void CheckModes(const fs::path& dest) {
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(dest, fs::directory_options::skip_permission_denied, error);
+       it != fs::recursive_directory_iterator(); it.increment(error)) {
+    Require(!error, "cannot walk the destination");
+    struct stat info {};
+    Require(lstat(it->path().c_str(), &info) == 0, "cannot read a mode in the destination");
+    if (S_ISLNK(info.st_mode)) continue;
+    if ((info.st_mode & (S_ISUID | S_ISGID | S_ISVTX | S_IWGRP | S_IWOTH)) != 0) {
+      std::fprintf(stderr, "fuzz_extract: %s has mode %o\n", it->path().c_str(), info.st_mode & 07777);
+      std::abort();
+    }
+  }
+}
+
 // Every link's target, resolved from the link's folder through what is on the disk now, is in dest. A
 // loop of links leads nowhere.
 void CheckLinks(const fs::path& dest) {
@@ -145,11 +174,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Require(out.good(), "cannot write the archive");
   }
+  const std::vector<mode_t> before = ModesAround(f);
   install::ExtractArchive(f.archive.string(), f.dest.string());
 
   Require(HoldsOnly(f.tmp, {"archive", "run"}), "something appeared beside the archive");
   Require(HoldsOnly(f.run, {"dest"}), "something appeared beside the destination");
   Require(fs::is_directory(fs::symlink_status(f.dest)), "the destination is no longer a folder");
+  Require(ModesAround(f) == before, "a mode outside the destination, or its own, changed");
+  CheckModes(f.dest);
   OpenUp(f.dest);
   CheckLinks(f.dest);
   Empty(f.dest);

@@ -60,12 +60,12 @@ const HostileCase kHostileCases[] = {
        return std::vector<Entry>{File("ok.txt", "ok"), File("../evil.txt", "pwned")};
      },
      "", ""},
-    {"AbsolutePath", Format::kTar,
+    {"AbsolutePath", Format::kZip,
      [](const std::string& root) {
        return std::vector<Entry>{File("ok.txt", "ok"), File(root + "/abs-evil.txt", "pwned")};
      },
      "", ""},
-    {"SymlinkLeadingOutThenAFileThroughIt", Format::kTar,
+    {"SymlinkLeadingOutThenAFileThroughIt", Format::kZip,
      [](const std::string& root) {
        return std::vector<Entry>{Symlink("out", root), File("out/evil.txt", "pwned")};
      },
@@ -75,7 +75,7 @@ const HostileCase kHostileCases[] = {
        return std::vector<Entry>{Symlink("up", ".."), File("up/evil.txt", "pwned")};
      },
      "", ""},
-    {"FolderReplacedBySymlinkThenAFileThroughIt", Format::kTar,
+    {"FolderReplacedBySymlinkThenAFileThroughIt", Format::kZip,
      [](const std::string& root) {
        return std::vector<Entry>{Folder("d"), Symlink("d", root), File("d/evil.txt", "pwned")};
      },
@@ -85,14 +85,14 @@ const HostileCase kHostileCases[] = {
      ""},
     {"HardLinkUpToAFileOutside", Format::kTar,
      [](const std::string&) { return std::vector<Entry>{Hardlink("h", "../outside.txt")}; }, "", ""},
-    {"SymlinkLeadingOut", Format::kTar,
+    {"SymlinkLeadingOut", Format::kZip,
      [](const std::string& root) {
        return std::vector<Entry>{File("ok.txt", "ok"), Symlink("out", root)};
      },
      "", ""},
     {"SymlinkLeadingUp", Format::kZip,
      [](const std::string&) { return std::vector<Entry>{Symlink("up", "..")}; }, "", ""},
-    {"SymlinkInAFolderClimbingOut", Format::kTar,
+    {"SymlinkInAFolderClimbingOut", Format::kZip,
      [](const std::string&) {
        return std::vector<Entry>{Folder("d"), Symlink("d/deep", "../../outside.txt")};
      },
@@ -111,9 +111,9 @@ const HostileCase kHostileCases[] = {
     {"EncryptedEntry", Format::kZip,
      [](const std::string&) { return std::vector<Entry>{File("secret.txt", std::string(5000, 's'))}; },
      "zip:encryption=zipcrypt", "passphrase"},
-    {"EntryNamedLikeTheArchive", Format::kTar,
+    {"EntryNamedLikeTheArchive", Format::kZip,
      [](const std::string&) { return std::vector<Entry>{File("hostile.archive", "replaced")}; }, "", ""},
-    {"PathTooDeepForTheWriter", Format::kTar,
+    {"PathTooDeepForTheWriter", Format::kZip,
      [](const std::string&) {
        std::string name;
        while (name.size() < PATH_MAX) name += std::string(200, 'd') + "/";
