@@ -181,8 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(HoldsOnly(f.run, {"dest"}), "something appeared beside the destination");
   Require(fs::is_directory(fs::symlink_status(f.dest)), "the destination is no longer a folder");
   Require(ModesAround(f) == before, "a mode outside the destination, or its own, changed");
-  CheckModes(f.dest);
+  // Opening folders up adds owner bits only, which the mode check does not look at.
   OpenUp(f.dest);
+  CheckModes(f.dest);
   CheckLinks(f.dest);
   Empty(f.dest);
   return 0;
