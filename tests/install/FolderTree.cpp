@@ -23,7 +23,8 @@ std::map<std::string, Node> ListTree(const std::filesystem::path& root) {
       target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
       node.content = target;
     } else {
-      node.type = S_ISDIR(info.st_mode) ? 'd' : 'f';
+      // Anything else (a FIFO, a device) is listed but never opened: reading a FIFO would wait for ever.
+      node.type = S_ISDIR(info.st_mode) ? 'd' : S_ISREG(info.st_mode) ? 'f' : '?';
       node.mode = info.st_mode & 07777;
       node.mtime = info.st_mtim.tv_sec;
       if (node.type == 'f') node.content = ReadBytes(path);

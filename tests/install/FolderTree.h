@@ -10,7 +10,7 @@ namespace testarchive {
 
 // One thing found on disk, as lstat sees it.
 struct Node {
-  char type = '?';         // 'f' file, 'd' folder, 'l' symbolic link
+  char type = '?';         // 'f' file, 'd' folder, 'l' symbolic link, '?' anything else
   unsigned mode = 0;       // permission bits; 0 for links
   std::string content;     // a file's bytes or a link's target
   std::int64_t mtime = 0;  // seconds; 0 for links
