@@ -18,7 +18,22 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick zbar-tools 7zip libarchive-tools unzip
   dbus dbus-x11 openssl hyperfine nginx time
+  # the player's executable (scripts/build-player.sh) and its tests: Debian 11 and 12 roots
+  debootstrap binutils
 )
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+# scripts/build-player.sh builds a few libraries from Debian's sources of this release.
+source_list=/etc/apt/sources.list.d/vellicor-deb-src.list
+if [ ! -e "$source_list" ]; then
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  printf 'deb-src http://deb.debian.org/debian %s main\ndeb-src http://deb.debian.org/debian %s-updates main\ndeb-src http://deb.debian.org/debian-security %s-security main\n' \
+    "$codename" "$codename" "$codename" | "${sudo_cmd[@]}" tee "$source_list" >/dev/null
+  "${sudo_cmd[@]}" apt-get update -q
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,8 +41,5 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
