@@ -19,7 +19,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick zbar-tools 7zip libarchive-tools unzip
   dbus dbus-x11 openssl hyperfine nginx time
   # the player's executable (scripts/build-player.sh) and its tests: Debian 11 and 12 roots
-  debootstrap binutils
+  debootstrap binutils iproute2
 )
 
 sudo_cmd=()

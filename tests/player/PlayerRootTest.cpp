@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ChildProcess.h"
@@ -31,7 +33,7 @@ constexpr int kMaxDifferingPixels = 8;
 // The release under test comes from the test's command line (CTest passes it).
 std::string g_release;
 
-std::string Run(const std::vector<std::string>& argv) {
+std::string ToolOutput(const std::vector<std::string>& argv) {
   const auto out = demodriver::RunTool(argv);
   return out ? *out : std::string("failed");
 }
@@ -43,10 +45,9 @@ class PlayerRootTest : public ::testing::Test {
     ASSERT_TRUE(fs::exists(PLAYER_EXE)) << PLAYER_EXE << " is missing: run scripts/build-player.sh first";
     ASSERT_TRUE(run_.ServiceReady());
     root_ = fs::path(PLAYER_ROOTS) / ("test-" + g_release);
-    const int prepared =
-        std::system((std::string(TEST_ROOT_SCRIPT) + " prepare " + g_release + " " + root_.string() + " " +
-                     DEMO_CA_BUNDLE + " " + PLAYER_EXE + " VellicorSetup-demo")
-                        .c_str());
+    const int prepared = std::system((std::string(TEST_ROOT_SCRIPT) + " prepare " + root_.string() + " " +
+                                      DEMO_CA_BUNDLE + " " + PLAYER_EXE + " VellicorSetup-demo")
+                                         .c_str());
     mounted_ = true;
     ASSERT_EQ(prepared, 0) << "see " << root_.string() << ".log";
     StartDisplay();
@@ -81,11 +82,30 @@ class PlayerRootTest : public ::testing::Test {
     // Nothing of this machine's environment: the root's own libraries, fonts and trust store.
     return demodriver::WizardLaunch{
         {"chroot", root_.string(), "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "DISPLAY=" + display_,
-         "HOME=" + run_.Home().string(), "XDG_RUNTIME_DIR=" + (run_.WorkDir() / "runtime").string(),
-         "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "LANG=C.UTF-8", "dbus-run-session", "--",
-         "/opt/vellicor/VellicorSetup-demo"},
+         "HOME=" + run_.Home().string(), "XDG_RUNTIME_DIR=" + PlayerRuntime().string(), "GDK_BACKEND=x11",
+         "NO_AT_BRIDGE=1", "LANG=C.UTF-8", "dbus-run-session", "--", "/opt/vellicor/VellicorSetup-demo"},
         {},
         run_.WorkDir() / logName};
+  }
+
+  // A runtime folder of its own: the everyday build's lock and socket must not make it a second instance.
+  fs::path PlayerRuntime() const {
+    const fs::path runtime = run_.WorkDir() / "runtime-player";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    return runtime;
+  }
+
+  // What the player wrote, for the failure message.
+  std::string PlayerLog() const {
+    std::ifstream in(run_.WorkDir() / "player.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string RequestPaths() const {
+    std::string paths;
+    for (const auto& request : run_.Requests().All()) paths += " " + request.path;
+    return paths;
   }
 
   demodriver::DemoWizard Wizard() {
@@ -119,13 +139,14 @@ TEST_F(PlayerRootTest, FindsTheStoreShowsTheCatalogueAsTheEverydayBuildAndExtrac
   ASSERT_TRUE(player.Start(Player("player.log")) && player.RequireScale(100)) << player.Failure();
   ASSERT_TRUE(player.WaitForRequests("/v1/all", 2, seconds(60)) && player.WaitForCatalogue() &&
               player.Shot(playerShot))
-      << player.Failure();
+      << player.Failure() << "\n"
+      << PlayerLog();
   EXPECT_EQ(run_.Requests().LastBody("/v1/all"), everydayCatalogueRequest);
 
   const fs::path shots = e2e::ShotDir();
-  const std::string differing =
-      Run({"compare", "-metric", "AE", "-fuzz", std::to_string(kChannelTolerancePercent) + "%",
-           (shots / (everydayShot + ".png")).string(), (shots / (playerShot + ".png")).string(), "null:"});
+  const std::string differing = ToolOutput(
+      {"compare", "-metric", "AE", "-fuzz", std::to_string(kChannelTolerancePercent) + "%",
+       (shots / (everydayShot + ".png")).string(), (shots / (playerShot + ".png")).string(), "null:"});
   EXPECT_LE(std::atof(differing.c_str()), kMaxDifferingPixels)
       << "page 1 differs from the everyday build's in " << differing << " pixels";
 
@@ -136,7 +157,9 @@ TEST_F(PlayerRootTest, FindsTheStoreShowsTheCatalogueAsTheEverydayBuildAndExtrac
               player.PickVersion(kFreeVersion.row, kScenarioVersions) && player.StartVersion(1) &&
               player.WaitForDownloadPage() && player.Download("", "ButtonUnArchive") &&
               player.ExtractUntilOpened(*recorder, downloads / kFreeVersion.gameFolder))
-      << player.Failure();
+      << player.Failure() << "\n"
+      << PlayerLog()
+      << (player.ShotWithDialog("player-" + g_release + "-failure") ? "(screenshot taken)" : "");
   EXPECT_TRUE(demodriver::SameBytes(downloads / kFreeVersion.file,
                                     fs::path(DEMO_CA_BUNDLE).parent_path() / "files" / kFreeVersion.file));
   const fs::path expected = run_.WorkDir() / "expected";
@@ -144,7 +167,7 @@ TEST_F(PlayerRootTest, FindsTheStoreShowsTheCatalogueAsTheEverydayBuildAndExtrac
   ASSERT_TRUE(demodriver::RunTool({"env", "LC_ALL=C.UTF-8", "bsdtar", "-xf",
                                    (downloads / kFreeVersion.file).string(), "-C", expected.string()}));
   EXPECT_TRUE(demodriver::HoldsTree(downloads, expected));
-  EXPECT_TRUE(player.CloseThroughDialogs("")) << player.Failure();
+  EXPECT_TRUE(player.CloseThroughDialogs("")) << player.Failure() << "; requests:" << RequestPaths();
 }
 
 }  // namespace
