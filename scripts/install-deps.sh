@@ -30,8 +30,12 @@ export DEBIAN_FRONTEND=noninteractive
 source_list=/etc/apt/sources.list.d/vellicor-deb-src.list
 if [ ! -e "$source_list" ]; then
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  printf 'deb-src http://deb.debian.org/debian %s main\ndeb-src http://deb.debian.org/debian %s-updates main\ndeb-src http://deb.debian.org/debian-security %s-security main\n' \
-    "$codename" "$codename" "$codename" | "${sudo_cmd[@]}" tee "$source_list" >/dev/null
+  # The same key as Debian's own entries: apt refuses one source with two different keyrings.
+  key=/usr/share/keyrings/debian-archive-keyring.gpg
+  {
+    printf 'deb-src [signed-by=%s] http://deb.debian.org/debian %s main\n' "$key" "$codename" "$key" "$codename-updates"
+    printf 'deb-src [signed-by=%s] http://deb.debian.org/debian-security %s-security main\n' "$key" "$codename"
+  } | "${sudo_cmd[@]}" tee "$source_list" >/dev/null
   "${sudo_cmd[@]}" apt-get update -q
 fi
 
