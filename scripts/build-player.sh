@@ -80,7 +80,7 @@ fetch_source() {
   local package=$1
   ls "$sources/$package"_*.dsc >/dev/null 2>&1 && return 0
   (cd "$sources" && apt-get source --download-only -q "$package") || true
-  ls "$sources/$package"_*.dsc >/dev/null 2>&1 || { echo "build-player.sh: no source of $package" >&2; exit 1; }
+  ls "$sources/$package"_*.dsc >/dev/null 2>&1 || { echo "build-player.sh: no source of $package (scripts/install-deps.sh adds the deb-src line)" >&2; exit 1; }
 }
 # Unpacks a source package with Debian's patches applied. When a mirror lacks the packaging part, the
 # upstream tarball alone is used, after its checksum is checked against the .dsc.
@@ -155,11 +155,12 @@ if [ -z "$skin" ]; then
 fi
 cp "$skin" "$cache/skin.zip"
 
+# Settings not given now take the defaults again, not those of an earlier run.
 settings=
 [ ${#cmake_settings[@]} -eq 0 ] || settings=$(printf "'%s' " "${cmake_settings[@]}")
 in_root "cmake -S /src -B /src/build-player/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DWIZARD_PLAYER=ON -DWIZARD_PLAYER_PREFIX=$root_prefix \
-  -DWIZARD_PREBUILT_SKIN=/src/build-player/skin.zip $settings >/dev/null \
+  -DWIZARD_PREBUILT_SKIN=/src/build-player/skin.zip -UWIZARD_API_HOST -UWIZARD_CA_BUNDLE $settings >/dev/null \
   && cmake --build /src/build-player/app -j$jobs --target VellicorSetup"
 
 # Debug information in its own file, linked from the stripped executable by name and checksum.
