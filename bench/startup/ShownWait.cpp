@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -70,11 +71,26 @@ bool Capture(Display* display, Window window, Shot& shot) {
   shot.width = attributes.width;
   shot.height = attributes.height;
   shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x)
-      shot.pixels[static_cast<std::size_t>(y) * shot.width + x] = XGetPixel(image, x, y) & 0xFFFFFFu;
+  // Read straight from the 32-bit rows where the server gives them (Xvfb at depth 24 does): the waiting
+  // must take as little of the processor as it can from the program it times.
+  for (int y = 0; y < shot.height; ++y) {
+    unsigned* row = &shot.pixels[static_cast<std::size_t>(y) * shot.width];
+    if (image->bits_per_pixel == 32) {
+      std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                  static_cast<std::size_t>(shot.width) * 4);
+      for (int x = 0; x < shot.width; ++x) row[x] &= 0xFFFFFFu;
+    } else {
+      for (int x = 0; x < shot.width; ++x) row[x] = XGetPixel(image, x, y) & 0xFFFFFFu;
+    }
+  }
   XDestroyImage(image);
   return true;
+}
+
+// A window of the run before may still be listed while the server destroys it; asking for it then is no
+// reason to end (Xlib's default handler exits).
+int IgnoreError(Display*, XErrorEvent*) {
+  return 0;
 }
 
 long Differing(const Shot& a, const Shot& b) {
@@ -120,6 +136,7 @@ int main(int argc, char** argv) {
   }
   Display* display = XOpenDisplay(nullptr);
   if (!display) return std::fprintf(stderr, "no X display\n"), 1;
+  XSetErrorHandler(IgnoreError);
 
   pid_t child = 0;
   if (posix_spawnp(&child, argv[i + 2], nullptr, nullptr, argv + i + 2, environ) != 0) return 1;
@@ -129,7 +146,10 @@ int main(int argc, char** argv) {
   while (Clock::now() < deadline) {
     int status = 0;
     if (waitpid(child, &status, WNOHANG) == child) {
-      return WIFEXITED(status) && WEXITSTATUS(status) == 0 && record.empty() && reference.empty() ? 0 : 1;
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && record.empty() && reference.empty()) return 0;
+      std::fprintf(stderr, "the program ended (status %d) before its window showed the recorded image\n",
+                   status);
+      return 1;
     }
     const Window window = FindWindow(display, DefaultRootWindow(display), className, 2);
     Shot now;
@@ -150,7 +170,7 @@ int main(int argc, char** argv) {
         }
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   std::fprintf(stderr, "the window did not show the recorded image within 30 s\n");
   return Finish(child, true, 1);

@@ -18,7 +18,7 @@ if [ -z "${BENCH_IN_XVFB:-}" ]; then
   cmake --build "$build" --target bench_startup_bare bench_startup_assets bench_startup_shown VellicorSetup-demo \
     vellicor-demo-service
   "$out/bench_startup_assets" "$out/assets"
-  BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$0" "$player" "$build"
+  BENCH_IN_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 1920x1080x24" dbus-run-session -- "$0" "$player" "$build"
 fi
 
 state=$(mktemp -d)
