@@ -1,6 +1,6 @@
 # The player's executable (scripts/build-player.sh, inside a Debian 11 root): glibc and the GTK 3 stack
-# come from the player's system; libcurl, its TLS library, libarchive, jsoncpp, libqrencode, pugixml and the
-# C++ runtime are linked in. WIZARD_PLAYER_PREFIX holds those built from Debian's sources; the rest are the
+# come from the player's system; libcurl, its TLS library, libarchive, libzip, jsoncpp, libqrencode, pugixml
+# and the C++ runtime are linked in. WIZARD_PLAYER_PREFIX holds those built from Debian's sources; the rest are the
 # root's own static libraries.
 set(WIZARD_PLAYER_PREFIX "" CACHE PATH "Prefix of the static libraries built from Debian's sources")
 if(NOT WIZARD_PLAYER_PREFIX)
@@ -38,6 +38,8 @@ wizard_static_target(PkgConfig::CURL ${WIZARD_PLAYER_PREFIX}/lib/libcurl.a OpenS
                      ${WIZARD_LIBZ} Threads::Threads ${CMAKE_DL_LIBS})
 wizard_static_target(PkgConfig::LIBARCHIVE ${WIZARD_PLAYER_PREFIX}/lib/libarchive.a ${WIZARD_LIBZSTD}
                      ${WIZARD_LIBLZMA} ${WIZARD_LIBBZ2} ${WIZARD_LIBZ})
+wizard_static_target(PkgConfig::LIBZIP ${WIZARD_PLAYER_PREFIX}/lib/libzip.a ${WIZARD_LIBLZMA} ${WIZARD_LIBBZ2}
+                     ${WIZARD_LIBZ})
 wizard_static_target(PkgConfig::QRENCODE ${WIZARD_PLAYER_PREFIX}/lib/libqrencode.a)
 wizard_static_target(jsoncpp_lib ${WIZARD_PLAYER_PREFIX}/lib/libjsoncpp.a)
 wizard_static_target(pugixml::pugixml ${WIZARD_LIBPUGIXML})

@@ -6,10 +6,10 @@
 #   bash scripts/build-player.sh [--out DIR] [--skin FILE] [-DWIZARD_API_HOST=...] [-DWIZARD_CA_BUNDLE=...]
 #
 # It compiles inside a Debian 11 root made with debootstrap (GCC 10, glibc 2.31). libcurl, libarchive,
-# jsoncpp and libqrencode are built there from Debian's source packages of the versions the everyday
+# libzip, jsoncpp and libqrencode are built there from Debian's source packages of the versions the everyday
 # build uses (fetched with `apt-get source` on this machine; scripts/install-deps.sh adds the deb-src
 # line): Debian's own static libcurl and libarchive pull in libraries that have no static form (GSSAPI,
-# LDAP) or would bring ICU's data along, and Debian ships no static jsoncpp or libqrencode. OpenSSL,
+# LDAP) or would bring ICU's data along, and Debian 11 ships no static libzip, jsoncpp or libqrencode. OpenSSL,
 # zlib, bzip2, xz, zstd and pugixml are the Debian 11 root's own static libraries. The skin is the zip
 # the everyday build draws (--skin, else drawn here with the everyday toolchain). The -D settings go to
 # CMake unchanged, as for the everyday build. The root, the sources and the static libraries are kept in
@@ -146,6 +146,13 @@ build_library libarchive "rm -rf build-static && cmake -S . -B build-static -G N
   -DENABLE_LZMA=ON -DENABLE_BZip2=ON -DENABLE_ZLIB=ON -DENABLE_ICONV=ON \
   && ninja -C build-static archive_static && install -D -m 0644 build-static/libarchive/libarchive.a $root_prefix/lib/libarchive.a \
   && install -m 0644 libarchive/archive.h libarchive/archive_entry.h $root_prefix/include/"
+
+# The skin's reader: no encryption libraries (the skin is not encrypted).
+build_library libzip "rm -rf build-static && cmake -S . -B build-static -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_SHARED_LIBS=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
+  -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+  -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=ON -DENABLE_LZMA=ON -DCMAKE_INSTALL_PREFIX=$root_prefix \
+  -DCMAKE_INSTALL_LIBDIR=lib && ninja -C build-static install"
 
 # ---- the skin and the executable -----------------------------------------------------------------------
 if [ -z "$skin" ]; then

@@ -1,74 +1,62 @@
 #include "ui/ResourceZip.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
-#include <memory>
+#include <zip.h>
 
 #include "ui/AttributeValues.h"
 
 namespace ui {
-namespace {
 
-struct ReaderFree {
-  void operator()(archive* reader) const { archive_read_free(reader); }
-};
-using ReaderPtr = std::unique_ptr<archive, ReaderFree>;
-
-// Only the seekable zip reader: it trusts the central directory, so a cut-off archive is refused as a
-// whole instead of yielding the entries before the cut.
-ReaderPtr OpenReader(const std::string& bytes) {
-  ReaderPtr reader(archive_read_new());
-  if (!reader || archive_read_support_format_zip_seekable(reader.get()) != ARCHIVE_OK ||
-      archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
-    return nullptr;
-  }
-  return reader;
+ResourceZip::~ResourceZip() {
+  Close();
 }
 
-}  // namespace
+void ResourceZip::Close() {
+  if (zip_) zip_discard(zip_);
+  zip_ = nullptr;
+  bytes_.clear();
+}
 
 bool ResourceZip::Open(const void* data, std::size_t size) {
-  bytes_.clear();
-  entries_.clear();
+  Close();
   if (!data || size == 0) return false;
   bytes_.assign(static_cast<const char*>(data), size);
-  ReaderPtr reader = OpenReader(bytes_);
-  bool ok = reader != nullptr;
-  archive_entry* entry = nullptr;
-  for (std::size_t index = 0; ok; ++index) {
-    const int status = archive_read_next_header(reader.get(), &entry);
-    if (status == ARCHIVE_EOF) break;
-    ok = status == ARCHIVE_OK;
-    const char* name = ok ? archive_entry_pathname(entry) : nullptr;
-    if (name)
-      entries_.emplace(name, Entry{index, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1});
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+  if (source) {
+    zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!zip_) zip_source_free(source);
   }
-  if (!ok) {
-    bytes_.clear();
-    entries_.clear();
-  }
-  return ok;
+  zip_error_fini(&error);
+  if (!zip_) bytes_.clear();
+  return zip_ != nullptr;
 }
 
 std::optional<std::string> ResourceZip::Read(std::string_view path) const {
-  const auto found = entries_.find(NormalizePath(path));
-  if (found == entries_.end()) return std::nullopt;
-  const Entry& wanted = found->second;
-  if (wanted.size < 0 || static_cast<std::uint64_t>(wanted.size) > kMaxEntrySize) return std::nullopt;
-  ReaderPtr reader = OpenReader(bytes_);
-  if (!reader) return std::nullopt;
-  archive_entry* entry = nullptr;
-  for (std::size_t index = 0; index <= wanted.index; ++index) {
-    if (archive_read_next_header(reader.get(), &entry) != ARCHIVE_OK) return std::nullopt;
+  if (!zip_) return std::nullopt;
+  const zip_int64_t index = zip_name_locate(zip_, NormalizePath(path).c_str(), 0);
+  if (index < 0) return std::nullopt;
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(zip_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+      stat.size > kMaxEntrySize) {
+    return std::nullopt;
   }
-  std::string out(static_cast<std::size_t>(wanted.size), '\0');
+  zip_file_t* file = zip_fopen_index(zip_, index, 0);
+  if (!file) return std::nullopt;
+  std::string out(static_cast<std::size_t>(stat.size), '\0');
   std::size_t done = 0;
+  bool ok = true;
   while (done < out.size()) {
-    const la_ssize_t n = archive_read_data(reader.get(), out.data() + done, out.size() - done);
-    if (n <= 0) return std::nullopt;
+    const zip_int64_t n = zip_fread(file, out.data() + done, out.size() - done);
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
     done += static_cast<std::size_t>(n);
   }
+  zip_fclose(file);
+  if (!ok) return std::nullopt;
   return out;
 }
 
