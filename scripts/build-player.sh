@@ -15,6 +15,11 @@
 # CMake unchanged, as for the everyday build. The root, the sources and the static libraries are kept in
 # build-player/ and made once; run as root (debootstrap and chroot).
 set -euo pipefail
+# The root's mounts stay in a mount namespace of this run: no other program of the machine sees the
+# worktree mounted a second time (a wizard would take it for a drive), and they end with the run.
+if [ -z "${BUILD_PLAYER_OWN_MOUNTS:-}" ]; then
+  BUILD_PLAYER_OWN_MOUNTS=1 exec unshare --mount --propagation private bash "$(realpath "$0")" "$@"
+fi
 cd "$(dirname "$0")/.."
 repo=$PWD
 out=$repo/dist
