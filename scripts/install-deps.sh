@@ -20,17 +20,32 @@ packages=(
   dbus dbus-x11 openssl hyperfine nginx time
   # RAR 4 and RAR 5 archives written at test time (Debian's non-free section)
   rar
+  # the player's executable (scripts/build-player.sh) and its tests: Debian 11 and 12 roots
+  debootstrap binutils iproute2
 )
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+# scripts/build-player.sh builds a few libraries from Debian's sources of this release.
+source_list=/etc/apt/sources.list.d/vellicor-deb-src.list
+if [ ! -e "$source_list" ]; then
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  # The same key as Debian's own entries: apt refuses one source with two different keyrings.
+  key=/usr/share/keyrings/debian-archive-keyring.gpg
+  {
+    printf 'deb-src [signed-by=%s] http://deb.debian.org/debian %s main\n' "$key" "$codename" "$key" "$codename-updates"
+    printf 'deb-src [signed-by=%s] http://deb.debian.org/debian-security %s-security main\n' "$key" "$codename"
+  } | "${sudo_cmd[@]}" tee "$source_list" >/dev/null
+  "${sudo_cmd[@]}" apt-get update -q
+fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
 
 # rar lives in Debian's non-free section. A fresh Debian 12 lists its sources in deb822 form
 # (debian.sources), older installs in sources.list: the component is added to every Debian line of either

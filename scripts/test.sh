@@ -4,7 +4,9 @@
 #   2. builds and runs every test,
 #   3. runs the tests labelled "sanitize" under AddressSanitizer + UndefinedBehaviorSanitizer,
 #   4. runs the tests labelled "threads" under ThreadSanitizer,
-#   5. runs each fuzz target (label "fuzz") for a short time in a clang build with libFuzzer.
+#   5. runs each fuzz target (label "fuzz") for a short time in a clang build with libFuzzer,
+#   6. builds the player's executable for the demo service (scripts/build-player.sh) and runs the tests
+#      labelled "player": its libraries and glibc symbols, and runs in fresh Debian 11 and 12 roots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -36,7 +38,7 @@ run() {
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$label"
   else
     cmake --build "$dir" -j "$jobs"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE player
   fi
 }
 
@@ -52,3 +54,11 @@ run build-asan sanitize -DCMAKE_BUILD_TYPE=Debug -DWIZARD_ASAN=ON -DWIZARD_PREBU
 run build-tsan threads -DCMAKE_BUILD_TYPE=Debug -DWIZARD_TSAN=ON -DWIZARD_PREBUILT_SKIN="$skin"
 run build-fuzz fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIZARD_FUZZ=ON -DWIZARD_PREBUILT_SKIN="$skin" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+
+# The player's executable, built for the demo service with no bundle of its own, so its tests run it
+# against the demo service trusted through the roots' system stores.
+start=$SECONDS
+bash scripts/build-player.sh --out build-player/demo --skin "$skin" -DWIZARD_API_HOST=127.0.0.1:47443 \
+  -DWIZARD_CA_BUNDLE=
+ctest --test-dir build --output-on-failure -L player
+echo "test.sh: the player step took $((SECONDS - start)) s"

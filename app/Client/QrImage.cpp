@@ -1,16 +1,31 @@
 #include "QrImage.h"
 
-#include <lodepng.h>
+#include <cairo.h>
 #include <qrencode.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <vector>
+#include <string>
 
 namespace {
 
 struct QrFree {
   void operator()(QRcode* code) const { QRcode_free(code); }
 };
+struct SurfaceFree {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+
+cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
+  try {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  } catch (...) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
 
 }  // namespace
 
@@ -19,15 +34,28 @@ bool MakeQrPng(std::string text, unsigned char** png, std::size_t* pngSize) {
   std::unique_ptr<QRcode, QrFree> code(QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1));
   if (!code) return false;
 
-  const std::size_t width = static_cast<std::size_t>(code->width);
-  std::vector<unsigned char> pixels(width * width * 4);
-  for (std::size_t i = 0; i < width * width; ++i) {
-    // Bit 0 marks a dark module; the other bits only tell the module's role in the symbol.
-    const unsigned char level = (code->data[i] & 1) != 0 ? 0 : 255;
-    unsigned char* pixel = &pixels[4 * i];
-    pixel[0] = pixel[1] = pixel[2] = level;
-    pixel[3] = 255;
+  const int width = code->width;
+  std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, width));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_flush(surface.get());
+  unsigned char* rows = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; y < width; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      // Bit 0 marks a dark module; the other bits only tell the module's role in the symbol.
+      row[x] = (code->data[y * width + x] & 1) != 0 ? 0x000000u : 0xFFFFFFu;
+    }
   }
-  return lodepng_encode_memory(png, pngSize, pixels.data(), static_cast<unsigned>(width),
-                               static_cast<unsigned>(width), LCT_RGBA, 8) == 0;
+  cairo_surface_mark_dirty(surface.get());
+
+  std::string bytes;
+  if (cairo_surface_write_to_png_stream(surface.get(), AppendPng, &bytes) != CAIRO_STATUS_SUCCESS)
+    return false;
+  *png = static_cast<unsigned char*>(std::malloc(bytes.size()));
+  if (!*png) return false;
+  std::memcpy(*png, bytes.data(), bytes.size());
+  *pngSize = bytes.size();
+  return true;
 }

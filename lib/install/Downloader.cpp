@@ -4,6 +4,7 @@
 #include "install/DownloadFolder.h"
 #include "install/DownloadOptions.h"
 #include "install/PlainFileName.h"
+#include "service/CurlVerification.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
@@ -33,16 +34,11 @@ bool Set(CURL* handle, CURLoption option, Value value) {
 }
 
 bool SetTransferOptions(CURL* handle, const std::string& url, const DownloadOptions& options) {
-  bool ok = Set(handle, CURLOPT_URL, url.c_str()) && Set(handle, CURLOPT_SSL_VERIFYPEER, 1L) &&
-            Set(handle, CURLOPT_SSL_VERIFYHOST, 2L) && Set(handle, CURLOPT_FOLLOWLOCATION, 1L) &&
-            Set(handle, CURLOPT_NOPROGRESS, 0L) &&
+  bool ok = Set(handle, CURLOPT_URL, url.c_str()) && service::SetVerification(handle, options.caBundleFile) &&
+            Set(handle, CURLOPT_FOLLOWLOCATION, 1L) && Set(handle, CURLOPT_NOPROGRESS, 0L) &&
             Set(handle, CURLOPT_XFERINFOFUNCTION, DownloadProgressCallback) &&
             Set(handle, CURLOPT_ACCEPT_ENCODING, "") &&
             Set(handle, CURLOPT_WRITEFUNCTION, WriteToFileCallback);
-  if (ok && !options.caBundleFile.empty()) {
-    ok = Set(handle, CURLOPT_CAINFO, options.caBundleFile.c_str()) &&
-         Set(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-  }
   // The file is started or unpacked next, and the verified server is the only check it gets: HTTPS only,
   // also for every redirect. An error status is no game file. A silent server must not hold the page,
   // neither before its handshake nor after.

@@ -22,7 +22,12 @@ class ThreadSignalStack {
     stack_t current{};
     if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) return;
     const long page = sysconf(_SC_PAGESIZE);
+#ifdef _SC_SIGSTKSZ
     const long wanted = sysconf(_SC_SIGSTKSZ);
+#else
+    // glibc before 2.34 cannot tell this processor's need; the floor above covers today's processors.
+    const long wanted = SIGSTKSZ;
+#endif
     if (page <= 0) return;
     const std::size_t pageBytes = static_cast<std::size_t>(page);
     std::size_t stackBytes =

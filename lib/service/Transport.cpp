@@ -1,5 +1,6 @@
 #include "service/Transport.h"
 
+#include "service/CurlVerification.h"
 #include "service/Endpoint.h"
 
 #include <curl/curl.h>
@@ -49,14 +50,9 @@ bool SetRequestOptions(CURL* handle, const std::string& url, const std::string& 
   const Endpoint endpoint = CurrentEndpoint();
   bool ok = Set(handle, CURLOPT_URL, url.c_str()) && Set(handle, CURLOPT_POSTFIELDS, body.c_str()) &&
             Set(handle, CURLOPT_FOLLOWLOCATION, 1L) && Set(handle, CURLOPT_NOPROGRESS, 1L) &&
-            Set(handle, CURLOPT_SSL_VERIFYPEER, 1L) && Set(handle, CURLOPT_SSL_VERIFYHOST, 2L) &&
-            Set(handle, CURLOPT_ACCEPT_ENCODING, "") && Set(handle, CURLOPT_WRITEFUNCTION, write) &&
-            Set(handle, CURLOPT_WRITEDATA, writeData) && Set(handle, CURLOPT_HTTPHEADER, headers);
-  if (ok && !endpoint.caBundleFile.empty()) {
-    // A bundle of our own is the only trust anchor; the system folder of authorities is not consulted.
-    ok = Set(handle, CURLOPT_CAINFO, endpoint.caBundleFile.c_str()) &&
-         Set(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-  }
+            SetVerification(handle, endpoint.caBundleFile) && Set(handle, CURLOPT_ACCEPT_ENCODING, "") &&
+            Set(handle, CURLOPT_WRITEFUNCTION, write) && Set(handle, CURLOPT_WRITEDATA, writeData) &&
+            Set(handle, CURLOPT_HTTPHEADER, headers);
   return ok && Set(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(endpoint.connectTimeLimit.count())) &&
          Set(handle, CURLOPT_PROTOCOLS_STR, "https") && Set(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") &&
          Set(handle, CURLOPT_MAXREDIRS, kMaxRedirects) && Set(handle, CURLOPT_NOSIGNAL, 1L);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Times the real wizard from the start of its process to page 1 painted with the catalogue, for the
+# everyday build (VellicorSetup-demo) and the player's executable (built for the demo service, trusting
+# the demo's authority through SSL_CERT_FILE as it would a system store), against the bare GTK 3 window,
+# side by side in one hyperfine run under one Xvfb, and prints each one's peak resident memory on page 1.
+# Usage: bench/startup/wizard.sh [PLAYER_EXE] [BUILD_DIR]
+#   PLAYER_EXE: default build-player/demo/VellicorSetup (scripts/build-player.sh --out build-player/demo
+#   -DWIZARD_API_HOST=127.0.0.1:47443 -DWIZARD_CA_BUNDLE=)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+player=$(realpath "${1:-$root/build-player/demo/VellicorSetup}")
+build=$(realpath -m "${2:-$root/build-bench}")
+out=$build/bench/startup
+
+if [ -z "${BENCH_IN_XVFB:-}" ]; then
+  [ -f "$build/CMakeCache.txt" ] ||
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWIZARD_TESTS=OFF >/dev/null
+  cmake --build "$build" --target bench_startup_bare bench_startup_assets bench_startup_shown VellicorSetup-demo \
+    vellicor-demo-service
+  "$out/bench_startup_assets" "$out/assets"
+  BENCH_IN_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 1920x1080x24" dbus-run-session -- "$0" "$player" "$build"
+fi
+
+state=$(mktemp -d)
+service_pid=
+cleanup() {
+  [ -z "$service_pid" ] || kill "$service_pid" 2>/dev/null || true
+  rm -rf "$state"
+}
+trap cleanup EXIT
+certs=$build/demo/certs
+"$build/tools/demo-service/vellicor-demo-service" --cert-dir "$certs" --port 47443 --port-file "$state/port" \
+  --files-dir "$state/files" --request-log "$state/requests.jsonl" --lifetime-seconds 900 >"$state/service.log" 2>&1 &
+service_pid=$!
+for _ in $(seq 900); do [ -s "$state/port" ] && break; sleep 0.1; done
+[ -s "$state/port" ] || { echo "wizard.sh: the demo service did not start" >&2; exit 1; }
+
+mkdir -p "$state/home" "$state/runtime"
+chmod 0700 "$state/runtime"
+run_env="env HOME=$state/home XDG_RUNTIME_DIR=$state/runtime GDK_BACKEND=x11 NO_AT_BRIDGE=1 SSL_CERT_FILE=$certs/ca.pem"
+shown=$out/bench_startup_shown
+class=Quorvane-1-MainWindow
+everyday=$build/app/Client/VellicorSetup-demo
+# The player runs under its usual name, so it reports the same channel as the everyday build.
+cp "$player" "$state/VellicorSetup-demo"
+player=$state/VellicorSetup-demo
+
+$shown --record "$state/everyday.raw" $class -- $run_env "$everyday"
+$shown --record "$state/player.raw" $class -- $run_env "$player"
+cmp -s "$state/everyday.raw" "$state/player.raw" || echo "wizard.sh: note: the two builds' page 1 differ in some pixels"
+
+hyperfine -N --warmup 3 --runs "${RUNS:-20}" --export-csv "$out/wizard.csv" --export-markdown "$out/wizard.md" \
+  -n bare "$shown bench_startup_bare -- $run_env $out/bench_startup_bare $out/assets/image.png" \
+  -n everyday "$shown --reference $state/everyday.raw $class -- $run_env $everyday" \
+  -n player "$shown --reference $state/player.raw $class -- $run_env $player"
+awk -F, 'NR > 1 { mean[$1] = $2 } END {
+  printf "to page 1 with the catalogue: everyday %.1f ms (%.2f x bare), player %.1f ms (%.2f x bare), bare %.1f ms; goal: at most 1.50\n",
+         mean["everyday"] * 1000, mean["everyday"] / mean["bare"], mean["player"] * 1000, mean["player"] / mean["bare"],
+         mean["bare"] * 1000 }' "$out/wizard.csv"
+for name in everyday player; do
+  exe=$everyday
+  [ $name = everyday ] || exe=$player
+  echo "$name on page 1: $($shown --reference "$state/$name.raw" $class -- $run_env "$exe" 2>&1 | grep 'peak resident')"
+done
+echo "player's executable: $(stat -c %s "$player") bytes"
