@@ -1,7 +1,7 @@
 #include "MainWindow.h"
 
 #include "WizardTimers.h"
-#include "service/CatalogueRequest.h"
+#include "service/CatalogueAtStart.h"
 #include "service/MainWindowLink.h"
 #include "service/WorkerMessages.h"
 #include "ui/WindowMessages.h"
@@ -49,7 +49,7 @@ void CMainWindow::InitWindow() {
   m_loading->SetVisible(true);
 
   service::PublishMainWindow(GetChannel());
-  service::StartCatalogueRequest();
+  service::StartWindowCatalogue();
 }
 
 void CMainWindow::FindControls() {

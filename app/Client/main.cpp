@@ -15,6 +15,7 @@
 #include "crash/CrashReportMode.h"
 #include "platform/ActivationToken.h"
 #include "platform/SingleInstance.h"
+#include "service/CatalogueAtStart.h"
 #include "service/RunReport.h"
 #include "service/Worker.h"
 #include "skin/SkinPackage.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
   ui::SetHost(std::make_unique<ui::GtkHost>());
   // After the toolkit, which sets the locale from the environment when it starts.
   UseUtf8CharacterType();
+  // After the locale is settled, which the request's worker must not see change under it.
+  service::PrefetchCatalogue();
   instance.OnPresentRequest([](const std::string& activationToken) {
     if (g_mainWindow != nullptr) g_mainWindow->Present(activationToken);
   });

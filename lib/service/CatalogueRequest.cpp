@@ -61,18 +61,25 @@ std::optional<CatalogueResult> ReadCatalogueAnswer(const std::string& answer) {
   return catalogue;
 }
 
-void RequestCatalogue() {
+CatalogueResult FetchCatalogue() {
   std::string answer;
   std::optional<CatalogueResult> catalogue;
   if (PostJson(ServiceUrl("/v1/all"), WriteBody(MakeIdentityBody(true)), answer)) {
     catalogue = ReadCatalogueAnswer(answer);
   }
-  const CatalogueResult result = catalogue.value_or(CatalogueResult{});
+  return catalogue.value_or(CatalogueResult{});
+}
+
+void SendCatalogue(const CatalogueResult& result) {
   if (result.versionlist.empty()) {
     SendToMainWindow<MSG_CATALOGUE_NO_VERSIONS>(result);
   } else {
     SendToMainWindow<MSG_CATALOGUE_READY>(result);
   }
+}
+
+void RequestCatalogue() {
+  SendCatalogue(FetchCatalogue());
 }
 
 void StartCatalogueRequest() {

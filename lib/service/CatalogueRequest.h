@@ -11,6 +11,14 @@ namespace service {
 // that cannot be read as a catalogue (an `id` given as a string, `versionlist` given as an object, ...).
 std::optional<CatalogueResult> ReadCatalogueAnswer(const std::string& answer);
 
+// Asks "/v1/all" for the catalogue: the one in the answer, or an empty one when the request or the answer
+// fails.
+CatalogueResult FetchCatalogue();
+
+// Hands `result` to the main window: MSG_CATALOGUE_READY when it holds a version, else
+// MSG_CATALOGUE_NO_VERSIONS.
+void SendCatalogue(const CatalogueResult& result);
+
 // Asks "/v1/all" for the catalogue and hands it to the main window: MSG_CATALOGUE_READY when it holds a
 // version, else MSG_CATALOGUE_NO_VERSIONS (a failed request sends an empty catalogue that way).
 void RequestCatalogue();

@@ -20,15 +20,25 @@ bool ResourceZip::Open(const void* data, std::size_t size) {
   Close();
   if (!data || size == 0) return false;
   bytes_.assign(static_cast<const char*>(data), size);
+  if (OpenSource(bytes_.data(), bytes_.size())) return true;
+  bytes_.clear();
+  return false;
+}
+
+bool ResourceZip::OpenInPlace(const void* data, std::size_t size) {
+  Close();
+  return data && size != 0 && OpenSource(data, size);
+}
+
+bool ResourceZip::OpenSource(const void* data, std::size_t size) {
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+  zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
   if (source) {
     zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!zip_) zip_source_free(source);
   }
   zip_error_fini(&error);
-  if (!zip_) bytes_.clear();
   return zip_ != nullptr;
 }
 

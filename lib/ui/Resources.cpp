@@ -18,6 +18,11 @@ void SetResourceZip(const void* data, std::size_t size) {
   ImageStore::Instance().ClearCache();
 }
 
+void SetResourceZipInPlace(const void* data, std::size_t size) {
+  Skin().OpenInPlace(data, size);
+  ImageStore::Instance().ClearCache();
+}
+
 void AddImageFromPng(const std::string& name, const void* png, std::size_t size) {
   ImageStore::Instance().AddNamed(name, DecodePng(png, size));
 }

@@ -11,6 +11,10 @@ namespace ui {
 // so every later lookup fails.
 void SetResourceZip(const void* data, std::size_t size);
 
+// As SetResourceZip for a zip whose bytes live, unchanged, as long as the process (the one carried in
+// the executable): read in place, not copied.
+void SetResourceZipInPlace(const void* data, std::size_t size);
+
 // Registers a decoded image under name, replacing and releasing an older one of that name. Nothing is
 // registered when the bytes are not a PNG; the bytes are not kept. Controls look the name up afresh at
 // every repaint.

@@ -33,6 +33,24 @@ TEST(Resources, BytesThatAreNotAZipLeaveNoSkin) {
   }
 }
 
+TEST(Resources, ASkinReadInPlaceServesItsEntriesAndReplacesTheOneBefore) {
+  const std::string before = MakeZip({{"a.txt", "before"}, {"only-before.txt", "x"}});
+  ui::SetResourceZip(before.data(), before.size());
+  const std::string zip = MakeZip({{"MainWindow/a.txt", "hello"}, {"b.png", SolidPng(3, 2, kNormal)}});
+  ui::SetResourceZipInPlace(zip.data(), zip.size());
+  EXPECT_EQ(ui::ReadResource("MainWindow\\a.txt"), "hello");
+  EXPECT_EQ(ui::ReadResource("only-before.txt"), std::nullopt);
+  const ui::Image image = ui::ImageStore::Instance().Find("b.png", 100);
+  ASSERT_NE(image.surface, nullptr);
+  EXPECT_EQ(image.Width(), 3);
+
+  const std::string bad("PK\x03\x04 truncated");
+  ui::SetResourceZipInPlace(bad.data(), bad.size());
+  EXPECT_EQ(ui::ReadResource("MainWindow/a.txt"), std::nullopt);
+  ui::SetResourceZipInPlace(nullptr, 0);
+  EXPECT_EQ(ui::ReadResource("MainWindow/a.txt"), std::nullopt);
+}
+
 TEST(Resources, AnEntryThatIsNotAPngGivesNoImage) {
   const std::string zip = MakeZip({{"fake.png", "not a png at all"}});
   ui::SetResourceZip(zip.data(), zip.size());

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "MainWindowStandIn.h"
+#include "service/CatalogueAtStart.h"
 #include "service/CatalogueRequest.h"
 #include "service/Endpoint.h"
+#include "service/Worker.h"
 #include "service/WorkerMessages.h"
 #include "support/LoopbackServer.h"
 
@@ -164,6 +167,33 @@ TEST_F(CatalogueRequestTest, WorkerWaitingOnAClosingWindowIsReleased) {
   }
   EXPECT_TRUE(support::PollUntil([&] { return finished.load(); }));
   worker.join();
+}
+
+TEST_F(CatalogueRequestTest, PrefetchedCatalogueReachesTheWindowOnlyOnceItAsks) {
+  server_.Answer("/v1/all", support::Reply::Json(
+                                R"({"code":"200","data":{"versionlist":[{"name":"标准版","id":11}]}})"));
+  support::MainWindowStandIn window;
+  service::PrefetchCatalogue();
+  ASSERT_TRUE(server_.WaitForRequests("/v1/all", 1));
+  // The answer is on its way or in, but the window has not asked for its catalogue yet.
+  EXPECT_FALSE(window.PumpUntil([&] { return !window.received().empty(); }, std::chrono::milliseconds(300)));
+
+  service::StartWindowCatalogue();
+  ASSERT_TRUE(window.PumpUntilMessages(1));
+  EXPECT_EQ(window.received()[0].message, MSG_CATALOGUE_READY);
+  EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }));
+  EXPECT_EQ(window.received().size(), 1u);
+  EXPECT_EQ(server_.RequestsTo("/v1/all").size(), 1u);
+}
+
+TEST_F(CatalogueRequestTest, WindowOfAProcessThatPrefetchedNothingAsksItself) {
+  server_.Answer("/v1/all", support::Reply::Json(R"({"code":"200","data":{"versionlist":[]}})"));
+  support::MainWindowStandIn window;
+  service::StartWindowCatalogue();
+  ASSERT_TRUE(window.PumpUntilMessages(1));
+  EXPECT_EQ(window.received()[0].message, MSG_CATALOGUE_NO_VERSIONS);
+  EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }));
+  EXPECT_EQ(server_.RequestsTo("/v1/all").size(), 1u);
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ int DemoServer::Start(const std::string& certFile, const std::string& keyFile, i
   // Short keep-alive waits let Stop return soon; the wizard opens a new connection per request anyway.
   server_->set_keep_alive_timeout(1);
   server_->set_read_timeout(10, 0);
+  // Without it the second TLS session ticket waits for the client's delayed acknowledgement, and every
+  // answer on loopback arrives some 40 ms late: the answer follows the ticket in the same stream.
+  server_->set_tcp_nodelay(true);
   const int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1")
                               : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) {

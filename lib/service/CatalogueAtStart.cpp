@@ -1,0 +1,59 @@
+#include "service/CatalogueAtStart.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "service/CatalogueRequest.h"
+#include "service/Worker.h"
+
+namespace service {
+namespace {
+
+// Shared by the prefetching worker and the window; whichever ends last frees it.
+struct HeldCatalogue {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool windowAsked = false;
+};
+
+std::mutex g_prefetchMutex;
+std::shared_ptr<HeldCatalogue> g_prefetch;
+
+}  // namespace
+
+void PrefetchCatalogue() {
+  auto held = std::make_shared<HeldCatalogue>();
+  {
+    std::lock_guard lock(g_prefetchMutex);
+    g_prefetch = held;
+  }
+  StartDetached([held] {
+    const CatalogueResult result = FetchCatalogue();
+    {
+      std::unique_lock lock(held->mutex);
+      held->released.wait(lock, [&] { return held->windowAsked; });
+    }
+    SendCatalogue(result);
+  });
+}
+
+void StartWindowCatalogue() {
+  std::shared_ptr<HeldCatalogue> held;
+  {
+    std::lock_guard lock(g_prefetchMutex);
+    held = std::exchange(g_prefetch, nullptr);
+  }
+  if (!held) {
+    StartCatalogueRequest();
+    return;
+  }
+  {
+    std::lock_guard lock(held->mutex);
+    held->windowAsked = true;
+  }
+  held->released.notify_all();
+}
+
+}  // namespace service

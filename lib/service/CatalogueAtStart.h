@@ -1,0 +1,14 @@
+#pragma once
+
+namespace service {
+
+// Starts the catalogue request as the process starts, so the answer is on its way while the skin is read
+// and the window is built. The answer is held back: the window receives it only after it has asked for
+// its catalogue with StartWindowCatalogue, exactly as from a request it started itself.
+void PrefetchCatalogue();
+
+// The main window's catalogue at its start: releases the prefetched answer to the window, or starts the
+// request now when the process prefetched none.
+void StartWindowCatalogue();
+
+}  // namespace service
