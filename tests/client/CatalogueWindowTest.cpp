@@ -113,7 +113,7 @@ TEST_F(CatalogueWindowTest, HotListWaitsForItsPage) {
   Click("ButtonInit");
   SettleRequests("/v1/cv", 1);
   EXPECT_FALSE(Shown("VLayoutHotList"));
-  AdvanceAndSettle(101 * 50);
+  FinishInitialisation();
   EXPECT_EQ(g_currentPage, 4);
   EXPECT_TRUE(Shown("VLayoutHotList"));
   EXPECT_TRUE(Shown("ButtonService"));
@@ -127,7 +127,7 @@ TEST_F(CatalogueWindowTest, HotListOfPageTwoStaysOnceShown) {
   Click("ButtonInit");
   EXPECT_TRUE(Shown("VLayoutHotList"));
   SettleRequests("/v1/cv", 1);
-  AdvanceAndSettle(101 * 50);
+  FinishInitialisation();
   EXPECT_EQ(g_currentPage, 3);
   EXPECT_TRUE(Shown("VLayoutHotList"));
   // No service button on the payment page without vip, even beside the list.
@@ -144,7 +144,7 @@ TEST_F(CatalogueWindowTest, VipWithoutLinksKeepsTheListHiddenButOffersService) {
   server_.Answer("/v1/cv", support::Reply::Json(PaymentAnswer("O-1", "pay:1")));
   Click("ButtonInit");
   SettleRequests("/v1/cv", 1);
-  AdvanceAndSettle(101 * 50);
+  FinishInitialisation();
   EXPECT_EQ(g_currentPage, 3);
   EXPECT_TRUE(Shown("ButtonService"));
   EXPECT_EQ(Control("ButtonService")->GetPos().x, 710);

@@ -7,8 +7,6 @@
 namespace wizardtest {
 namespace {
 
-constexpr unsigned kCycle = 101 * 50;
-
 class CloseFlowTest : public WizardTest {
  protected:
   // Schedules a click on a control of the dialog in `slot`, made while the dialog's modal loop runs.
@@ -27,7 +25,7 @@ class CloseFlowTest : public WizardTest {
     server_.Answer("/v1/cv", support::Reply::Json(PaymentAnswer("ORD-1", "pay:1")));
     Click("ButtonInit");
     SettleRequests("/v1/cv", 1);
-    AdvanceAndSettle(kCycle);
+    FinishInitialisation();
     ASSERT_EQ(g_currentPage, 3);
   }
 
@@ -115,8 +113,8 @@ TEST_F(CloseFlowTest, DecliningTheCouponQuits) {
 TEST_F(CloseFlowTest, PaidPlayerIsNotOfferedTheCoupon) {
   ReachPaymentPage();
   server_.Answer("/v1/cp", support::Reply::Json(CheckAnswer(2)));
-  AdvanceAndSettle(3000);
-  AdvanceAndSettle(2000);
+  NextPaymentPoll();
+  PassPaidDelay();
   ASSERT_EQ(g_currentPage, 4);
   ClickInDialog(g_closeDialog, "ButtonOK");
   Click("ButtonClose");
@@ -129,11 +127,13 @@ TEST_F(CloseFlowTest, PaymentGoesOnBehindTheCloseDialog) {
   ReachPaymentPage();
   server_.Answer("/v1/cp", support::Reply::Json(CheckAnswer(2)));
   int pageWhileOpen = 0;
-  host_->At(5500, [&] {
+  // While the dialog's modal loop runs: the next poll finds the order paid and the paid delay passes.
+  const unsigned movedOn = kPaymentPollPeriodMs + kPaidDelayMs;
+  host_->At(movedOn + 500, [&] {
     LetWorkersFinish();
     pageWhileOpen = g_currentPage;
   });
-  host_->At(8000, [&] {
+  host_->At(movedOn + kPaymentPollPeriodMs, [&] {
     pageWhileOpen = g_currentPage;
     host_->Click(*g_closeDialog, "ButtonOK");
   });

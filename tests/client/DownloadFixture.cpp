@@ -27,7 +27,7 @@ void DownloadPageTest::ReachDownloadPage(const std::string& filename, std::uint6
   server_.Answer("/v1/cv", support::Reply::Json(Envelope(data)));
   Click("ButtonInit");
   SettleRequests("/v1/cv", server_.RequestsTo("/v1/cv").size() + 1);
-  AdvanceAndSettle(101 * 50);
+  FinishInitialisation();
   ASSERT_EQ(g_currentPage, PAGE_DOWNLOAD);
 }
 

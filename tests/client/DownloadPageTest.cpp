@@ -32,7 +32,7 @@ TEST_F(DownloadPageTest, DefaultFolderIsProposedOnceAndKept) {
   window_->SetFolderSearch(search_);
   Click("ButtonInit");
   SettleRequests("/v1/cv", 2);
-  AdvanceAndSettle(101 * 50);
+  FinishInitialisation();
   ASSERT_EQ(g_currentPage, PAGE_DOWNLOAD);
   EXPECT_EQ(Text("EditFolder"), DownloadFolder().string());
 }

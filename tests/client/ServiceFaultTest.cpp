@@ -16,10 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 using support::Reply;
 
-constexpr unsigned kCycle = 101 * 50;
-constexpr unsigned kPollPeriod = 3000;
-constexpr unsigned kPaymentPollTimer = 102;
-
 enum class Fault {
   kDroppedMidAnswer,           // the connection closes halfway through the announced answer
   kAcceptsAndNeverAnswers,     // the request is read, and then nothing comes back
@@ -119,7 +115,7 @@ TEST_P(ServiceFaultTest, VersionEndsInRetryAndBack) {
   BreakService("/v1/cv", good);
   Click("ButtonInit");
   LetWorkersFinish();
-  AdvanceAndSettle(kCycle);
+  FinishInitialisation();
   ExpectNoRequestPastTheCertificate("/v1/cv");
   EXPECT_EQ(g_currentPage, PAGE_VERSION);
   EXPECT_TRUE(Shown("ButtonRetry"));
@@ -129,7 +125,7 @@ TEST_P(ServiceFaultTest, VersionEndsInRetryAndBack) {
   MendService("/v1/cv", good);
   Click("ButtonRetry");
   LetWorkersFinish();
-  AdvanceAndSettle(kCycle);
+  FinishInitialisation();
   EXPECT_EQ(g_currentPage, PAGE_PAYMENT);
   EXPECT_EQ(Control("TextDesc1")->GetText(), "第一行");
 }
@@ -140,24 +136,24 @@ TEST_P(ServiceFaultTest, PaymentCheckKeepsPolling) {
   server_.Answer("/v1/cv", Reply::Json(PaymentAnswer("ORD-1", "pay:ORD-1")));
   Click("ButtonInit");
   SettleRequests("/v1/cv", 1);
-  AdvanceAndSettle(kCycle);
+  FinishInitialisation();
   ASSERT_EQ(g_currentPage, PAGE_PAYMENT);
 
   const std::string paid = CheckAnswer(2);
   BreakService("/v1/cp", paid);
-  AdvanceAndSettle(kPollPeriod);
+  NextPaymentPoll();
   ExpectNoRequestPastTheCertificate("/v1/cp");
   EXPECT_EQ(g_currentPage, PAGE_PAYMENT);
   EXPECT_TRUE(Visible("PayQrcode"));
   for (const char* tile : {"ButtonPaySuccess", "ButtonPayTimeout", "ButtonPayFailure"}) {
     EXPECT_FALSE(Shown(tile)) << tile;
   }
-  EXPECT_TRUE(host_->NativeOf(*window_)->HasTimer(kPaymentPollTimer));
+  EXPECT_TRUE(host_->NativeOf(*window_)->HasTimer(TIMER_PAYMENT_POLL));
 
   MendService("/v1/cp", paid);
-  AdvanceAndSettle(kPollPeriod);
+  NextPaymentPoll();
   EXPECT_TRUE(Shown("ButtonPaySuccess"));
-  AdvanceAndSettle(2000);
+  PassPaidDelay();
   EXPECT_EQ(g_currentPage, PAGE_DOWNLOAD);
 }
 
