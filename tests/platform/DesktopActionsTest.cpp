@@ -16,18 +16,13 @@
 #include "FakeFileManager.h"
 #include "platform/Desktop.h"
 #include "platform/InstallerLaunch.h"
+#include "polling/PollUntil.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-bool PollUntil(const std::function<bool()>& done, std::chrono::seconds bound = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return done();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
+// The desktop's actions end in other processes and on the bus: each gets 20 s.
+constexpr std::chrono::seconds kActionBound(20);
 
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -97,7 +92,7 @@ class InstallerLaunchTest : public ::testing::Test {
   std::string LaunchAndRun(const std::filesystem::path& installer) {
     platform::MakeGioDesktop(opened_.Opener())->LaunchInstaller(installer.string(), download_.string());
     std::ofstream(download_ / "go") << "go";
-    PollUntil([&] { return std::filesystem::exists(download_ / "ran-here.txt"); });
+    polling::PollUntil([&] { return std::filesystem::exists(download_ / "ran-here.txt"); }, kActionBound);
     return ReadAll(download_ / "ran-here.txt");
   }
 
@@ -212,7 +207,7 @@ TEST_F(ShowItemTest, TheFileManagerIsAskedToShowTheFile) {
 
   platform::MakeGioDesktop(opened_.Opener())->ShowItem(file);
 
-  ASSERT_TRUE(PollUntil([&] { return !fileManager.Calls().empty(); }));
+  ASSERT_TRUE(polling::PollUntil([&] { return !fileManager.Calls().empty(); }, kActionBound));
   EXPECT_EQ(fileManager.Calls(), std::vector<std::string>{platform::FileUri(file) + " "});
 }
 
@@ -221,7 +216,7 @@ TEST_F(ShowItemTest, WithoutAFileManagerTheFolderOpens) {
 
   platform::MakeGioDesktop(opened_.Opener())->ShowItem(file);
 
-  ASSERT_TRUE(PollUntil([&] { return !opened_.Get().empty(); }));
+  ASSERT_TRUE(polling::PollUntil([&] { return !opened_.Get().empty(); }, kActionBound));
   EXPECT_EQ(opened_.Get(), std::vector<std::string>{platform::FileUri("/srv/Game Download")});
 }
 
