@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "NamedFault.h"
 #include "WizardFixture.h"
 #include "service/Endpoint.h"
 #include "support/SilentListener.h"
@@ -25,12 +26,21 @@ enum class Fault {
   kTwentyMebibyteAnswer,       // a valid answer, padded past the transport's 16 MiB
 };
 
+const NamedFault<Fault> kFaults[] = {
+    {Fault::kDroppedMidAnswer, "DroppedMidAnswer"},
+    {Fault::kAcceptsAndNeverAnswers, "AcceptsAndNeverAnswers"},
+    {Fault::kNeverHandshakes, "NeverHandshakes"},
+    {Fault::kRedirectLoop, "RedirectLoop"},
+    {Fault::kCertificateForAnotherName, "CertificateForAnotherName"},
+    {Fault::kTwentyMebibyteAnswer, "TwentyMebibyteAnswer"},
+};
+
 // A valid JSON object of `size` bytes or more: `answer` with a padding member in front.
 std::string Padded(const std::string& answer, std::size_t size) {
   return "{\"pad\":\"" + std::string(size, ' ') + "\"," + answer.substr(answer.find('{') + 1);
 }
 
-class ServiceFaultTest : public WizardTest, public ::testing::WithParamInterface<Fault> {
+class ServiceFaultTest : public WizardTest, public ::testing::WithParamInterface<NamedFault<Fault>> {
  protected:
   void SetUp() override {
     WizardTest::SetUp();
@@ -41,7 +51,7 @@ class ServiceFaultTest : public WizardTest, public ::testing::WithParamInterface
   // From now on `path` fails in this test's way; where the fault is a server of its own, the whole
   // service moves there. Silent servers are given up after a second instead of the product's limits.
   void BreakService(const std::string& path, const std::string& goodAnswer) {
-    switch (GetParam()) {
+    switch (GetParam().fault) {
       case Fault::kDroppedMidAnswer: {
         Reply reply = Reply::Json(goodAnswer);
         reply.dropAfter = goodAnswer.size() / 2;
@@ -75,7 +85,7 @@ class ServiceFaultTest : public WizardTest, public ::testing::WithParamInterface
 
   // The server under another name would have answered; the client must have stopped at its certificate.
   void ExpectNoRequestPastTheCertificate(const std::string& path) {
-    if (GetParam() == Fault::kCertificateForAnotherName) {
+    if (GetParam().fault == Fault::kCertificateForAnotherName) {
       EXPECT_TRUE(otherName_.RequestsTo(path).empty());
     }
   }
@@ -157,27 +167,7 @@ TEST_P(ServiceFaultTest, PaymentCheckKeepsPolling) {
   EXPECT_EQ(g_currentPage, PAGE_DOWNLOAD);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ServiceFaultTest,
-                         ::testing::Values(Fault::kDroppedMidAnswer, Fault::kAcceptsAndNeverAnswers,
-                                           Fault::kNeverHandshakes, Fault::kRedirectLoop,
-                                           Fault::kCertificateForAnotherName, Fault::kTwentyMebibyteAnswer),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case Fault::kDroppedMidAnswer:
-                               return "DroppedMidAnswer";
-                             case Fault::kAcceptsAndNeverAnswers:
-                               return "AcceptsAndNeverAnswers";
-                             case Fault::kNeverHandshakes:
-                               return "NeverHandshakes";
-                             case Fault::kRedirectLoop:
-                               return "RedirectLoop";
-                             case Fault::kCertificateForAnotherName:
-                               return "CertificateForAnotherName";
-                             case Fault::kTwentyMebibyteAnswer:
-                               return "TwentyMebibyteAnswer";
-                           }
-                           return "Unknown";
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, ServiceFaultTest, ::testing::ValuesIn(kFaults), FaultName());
 
 }  // namespace
 }  // namespace wizardtest
