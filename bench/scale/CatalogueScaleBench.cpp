@@ -5,8 +5,6 @@
 // [ROUNDS]; prints the milliseconds of each step, the best of the rounds. Exit code 0 when every round
 // ended with the install button shown and every entry in place.
 #include <curl/curl.h>
-#include <json/value.h>
-#include <json/writer.h>
 
 #include <algorithm>
 #include <charconv>
@@ -17,6 +15,7 @@
 #include <thread>
 
 #include "MainWindow.h"
+#include "answers/CatalogueAnswer.h"
 #include "service/CatalogueRequest.h"
 #include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
@@ -33,32 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string CatalogueAnswer(int versions, int hotLinks) {
-  Json::Value data;
-  data["versionlist"] = Json::Value(Json::arrayValue);
-  for (int i = 0; i < versions; ++i) {
-    Json::Value item;
-    item["name"] = "版本 " + std::to_string(i + 1);
-    item["id"] = 100 + i;
-    data["versionlist"].append(item);
-  }
-  data["hotlist"] = Json::Value(Json::arrayValue);
-  for (int i = 0; i < hotLinks; ++i) {
-    Json::Value item;
-    item["name"] = "热门游戏 " + std::to_string(i + 1);
-    item["url"] = "https://hot.example/" + std::to_string(i + 1);
-    data["hotlist"].append(item);
-  }
-  data["vip"] = 1;
-  data["hotpage"] = 1;
-  Json::Value root;
-  root["code"] = "200";
-  root["data"] = data;
-  Json::StreamWriterBuilder builder;
-  builder["emitUTF8"] = true;
-  return Json::writeString(builder, root);
 }
 
 struct Steps {
@@ -135,7 +108,7 @@ int main(int argc, char** argv) {
   ui::SetHost(std::move(owned));
   const auto skin = SkinPackage();
   ui::SetResourceZip(skin.data(), skin.size());
-  const std::string answer = CatalogueAnswer(versions, hotLinks);
+  const std::string answer = answers::Envelope(answers::Catalogue(versions, hotLinks, 1, 1));
 
   Steps best{1e12, 1e12, 1e12, 1e12, 1e12};
   for (int round = 0; round < rounds; ++round) {

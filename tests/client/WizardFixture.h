@@ -9,6 +9,7 @@
 
 #include "MainWindow.h"
 #include "WizardTimers.h"
+#include "answers/CatalogueAnswer.h"
 #include "platform/Desktop.h"
 #include "service/MainWindowLink.h"
 #include "support/LoopbackServer.h"
@@ -41,8 +42,8 @@ class DesktopRecorder : public platform::Desktop {
 std::string ArtefactPath(const std::string& name);
 
 // Answers of the service, built as JSON.
-std::string Envelope(const Json::Value& data, const std::string& code = "200");
-Json::Value Catalogue(int versions, int hotLinks, int vip = 0, int hotpage = 0);
+using answers::Catalogue;
+using answers::Envelope;
 std::string PaymentAnswer(const std::string& order, const std::string& qr,
                           const std::string& firstLine = "第一行");
 std::string FreeAnswer(const std::string& filename = "Vellicor.zip", std::uint64_t size = 1024);
