@@ -34,6 +34,7 @@ bool DemoWizard::Wait(const std::string& what, seconds bound, const std::functio
 }
 
 bool DemoWizard::Start(const WizardLaunch& launch) {
+  firstRequest_ = requests_.All().size();
   process_ = std::make_unique<ChildProcess>(launch.argv, launch.env, launch.log.string());
   if (!process_->Started()) return Fail("the wizard did not start");
   const auto main = WaitForWindow(kMainWindow, seconds(60));
@@ -47,9 +48,13 @@ bool DemoWizard::RequireScale(int scale) {
                                       " % instead of " + std::to_string(scale) + " %");
 }
 
+int DemoWizard::RequestsSinceStart(const std::string& path) const {
+  return requests_.Count(path, firstRequest_);
+}
+
 bool DemoWizard::WaitForRequests(const std::string& path, int count, seconds bound) {
-  return Wait(std::to_string(count) + " × " + path + " request", bound,
-              [&] { return requests_.Count(path) >= count; });
+  return Wait(std::to_string(count) + " × " + path + " request of this run", bound,
+              [&] { return RequestsSinceStart(path) >= count; });
 }
 
 std::optional<ShownWindow> DemoWizard::WaitForWindow(const WindowKind& kind, seconds bound) {
