@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "WizardNames.h"
 #include "WizardTimers.h"
 #include "service/CatalogueRequest.h"
 #include "service/MainWindowLink.h"
@@ -24,11 +25,11 @@ T* Find(const CMainWindow& window, const char* name) {
 CMainWindow::~CMainWindow() = default;
 
 std::string CMainWindow::GetWindowClassName() const {
-  return "Quorvane-1-MainWindow";
+  return wizardnames::kMainWindow.windowClass;
 }
 
 std::string CMainWindow::GetSkinFile() {
-  return "MainWindow.xml";
+  return wizardnames::kMainWindow.layout;
 }
 
 void CMainWindow::InitWindow() {

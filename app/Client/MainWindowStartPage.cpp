@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MainWindow.h"
+#include "WizardNames.h"
 #include "platform/Desktop.h"
 #include "service/CatalogueRequest.h"
 #include "ui/controls/ListLabelElementUI.h"
@@ -16,8 +17,6 @@ constexpr int kHotListVisibleRows = 11;
 constexpr int kHotListRowHeight = 32;
 // The list's inset: 40 pixels of header above the rows and 8 below them.
 constexpr int kHotListInsetHeight = 48;
-
-const char kServiceButtonBesideHotList[] = "510,70,180,40";
 
 }  // namespace
 
@@ -88,7 +87,7 @@ void CMainWindow::ShowHotListIfPage(WizardPage page) {
 }
 
 void CMainWindow::ShowHotList() {
-  m_buttonService->SetAttribute("pos", kServiceButtonBesideHotList);
+  m_buttonService->SetAttribute("pos", wizardnames::PosAttribute(wizardnames::kServiceButtonBesideHotList));
   m_hotList->SetVisible(true);
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "MainWindow.h"
+#include "WizardNames.h"
 #include "answers/CatalogueAnswer.h"
 #include "service/CatalogueRequest.h"
 #include "service/Endpoint.h"
@@ -40,7 +41,7 @@ struct Steps {
 
 bool Round(ui::HeadlessHost& host, const std::string& answer, int versions, int hotLinks, Steps& steps) {
   auto window = std::make_unique<CMainWindow>();
-  if (!window->Create(nullptr, "Vellicor-安装向导")) return false;
+  if (!window->Create(nullptr, wizardnames::kTitle)) return false;
   // The window's own request goes to a closed port and fails at once; the catalogue comes next. In short
   // slices: the host looks at the condition only after a message, and the worker ends after its last.
   const auto deadline = Clock::now() + std::chrono::seconds(10);

@@ -16,7 +16,7 @@ TEST_F(CatalogueWindowTest, StartPageWaitsForTheCatalogue) {
   std::atomic<bool> answer{false};
   server_.Handle("/v1/all", HeldAnswer([&] { return answer.load(); }, Envelope(Catalogue(1, 0))));
   window_ = std::make_unique<CMainWindow>();
-  ASSERT_TRUE(window_->Create(nullptr, "Vellicor-安装向导"));
+  ASSERT_TRUE(window_->Create(nullptr, wizardnames::kTitle));
   ASSERT_TRUE(server_.WaitForRequests("/v1/all", 1));
   EXPECT_EQ(g_currentPage, 1);
   EXPECT_TRUE(Visible("Page1"));

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "WizardFixture.h"
+#include "WizardNames.h"
 #include "ui/controls/TextUI.h"
 
 namespace wizardtest {
@@ -42,7 +43,7 @@ TEST_F(CloseFlowTest, QuittingBeforeAnyPaymentAsksOnceAndEnds) {
   ClickInDialog(g_closeDialog, "ButtonOK");
   Click("ButtonClose");
   EXPECT_TRUE(Closed());
-  EXPECT_EQ(seen_, std::vector<std::string>{"Quorvane-1-CloseDialog"});
+  EXPECT_EQ(seen_, std::vector<std::string>{wizardnames::kCloseDialog.windowClass});
   EXPECT_EQ(g_closeDialog, nullptr);
 }
 
@@ -85,7 +86,8 @@ TEST_F(CloseFlowTest, UnpaidPlayerGetsTheCouponOnceAndAcceptingAsksAgainWithIt) 
   ClickInDialog(g_couponDialog, "ButtonOK", 300);
   Click("ButtonClose");
   EXPECT_TRUE(window_->IsWindow());
-  EXPECT_EQ(seen_, (std::vector<std::string>{"Quorvane-1-CloseDialog", "Quorvane-1-CouponDialog"}));
+  EXPECT_EQ(seen_, (std::vector<std::string>{wizardnames::kCloseDialog.windowClass,
+                                             wizardnames::kCouponDialog.windowClass}));
   EXPECT_TRUE(maskShown);
   EXPECT_EQ(couponText, "立减10元");
   EXPECT_FALSE(Shown("Mask"));

@@ -98,7 +98,7 @@ TEST_P(ServiceFaultTest, CatalogueEndsInTheRefreshButton) {
   const std::string good = Envelope(Catalogue(2, 3, 1));
   BreakService("/v1/all", good);
   window_ = std::make_unique<CMainWindow>();
-  ASSERT_TRUE(window_->Create(nullptr, "Vellicor-安装向导"));
+  ASSERT_TRUE(window_->Create(nullptr, wizardnames::kTitle));
   LetWorkersFinish();
   ExpectNoRequestPastTheCertificate("/v1/all");
   EXPECT_TRUE(Shown("ButtonRefresh"));

@@ -90,7 +90,7 @@ void WizardTest::LetWorkersFinish() {
 void WizardTest::OpenWizard(const std::string& catalogueAnswer) {
   server_.Answer("/v1/all", support::Reply::Json(catalogueAnswer));
   window_ = std::make_unique<CMainWindow>();
-  ASSERT_TRUE(window_->Create(nullptr, "Vellicor-安装向导"));
+  ASSERT_TRUE(window_->Create(nullptr, wizardnames::kTitle));
   window_->CenterWindow();
   SettleRequests("/v1/all", 1);
 }

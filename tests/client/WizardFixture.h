@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MainWindow.h"
+#include "WizardNames.h"
 #include "WizardTimers.h"
 #include "answers/CatalogueAnswer.h"
 #include "platform/Desktop.h"

@@ -13,19 +13,17 @@
 #include "FolderRecorder.h"
 #include "ServiceRequests.h"
 #include "SkinLayouts.h"
+#include "WizardNames.h"
 #include "XWindows.h"
 
 namespace demodriver {
 
-// The wizard's window classes and the layouts they are built from.
-struct WindowKind {
-  const char* windowClass;
-  const char* layout;
-};
-inline constexpr WindowKind kMainWindow{"Quorvane-1-MainWindow", "MainWindow.xml"};
-inline constexpr WindowKind kCloseDialog{"Quorvane-1-CloseDialog", "CloseDialog.xml"};
-inline constexpr WindowKind kCouponDialog{"Quorvane-1-CouponDialog", "CouponDialog.xml"};
-inline constexpr WindowKind kServiceDialog{"Quorvane-1-ServiceDialog", "ServiceDialog.xml"};
+// The wizard's window classes and the layouts they are built from, as the wizard names them.
+using WindowKind = wizardnames::WindowName;
+using wizardnames::kCloseDialog;
+using wizardnames::kCouponDialog;
+using wizardnames::kMainWindow;
+using wizardnames::kServiceDialog;
 
 // A window of the wizard as the X server shows it, with the scale it was drawn at (its width over its
 // layout's).

@@ -7,6 +7,7 @@
 #include "DemoWizard.h"
 #include "FileChecks.h"
 #include "FolderRecorder.h"
+#include "WizardNames.h"
 #include "XWindows.h"
 
 namespace demodriver {
@@ -138,8 +139,8 @@ class Walk {
 
   bool DesktopEntryWritten(DemoWizard& wizard) {
     const char* home = std::getenv("HOME");
-    return (home != nullptr &&
-            std::filesystem::exists(std::filesystem::path(home) / "Desktop" / "Vellicor-安装向导.desktop")) ||
+    return (home != nullptr && std::filesystem::exists(std::filesystem::path(home) / "Desktop" /
+                                                       (std::string(wizardnames::kTitle) + ".desktop"))) ||
            wizard.Fail("no desktop entry was written");
   }
 
