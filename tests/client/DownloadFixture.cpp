@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "install/DownloadOptions.h"
+#include "polling/PollUntil.h"
 #include "service/MainWindowLink.h"
 
 namespace wizardtest {
@@ -42,11 +43,7 @@ void DownloadPageTest::ReachInstallPage(const std::string& filename, const std::
 bool DownloadPageTest::PumpUntil(const std::function<bool()>& done) {
   // In short slices: the host looks at `done` after each message it handles, and a worker may also end
   // without sending one.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!host_->PumpUntil(done, 10)) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-  }
-  return true;
+  return polling::TurnUntil([&] { return host_->PumpUntil(done, 10); }, std::chrono::seconds(20), [] {});
 }
 
 }  // namespace wizardtest

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
+#include "polling/PollUntil.h"
 #include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
@@ -52,10 +52,7 @@ std::string CheckAnswer(int res, const std::string& filename) {
 
 support::Handler HeldAnswer(std::function<bool()> release, std::string answer) {
   return [release = std::move(release), answer = std::move(answer)](const support::ReceivedRequest&) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!release() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    polling::PollUntil(release, std::chrono::seconds(20), std::chrono::milliseconds(5));
     return support::Reply::Json(answer);
   };
 }
@@ -80,10 +77,10 @@ void WizardTest::TearDown() {
 }
 
 void WizardTest::LetWorkersFinish() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (service::RunningWorkers() > 0 && std::chrono::steady_clock::now() < deadline) {
-    if (host_ != nullptr) host_->PumpUntil([] { return false; }, 5);
-  }
+  polling::TurnUntil([] { return service::RunningWorkers() == 0; }, std::chrono::seconds(30),
+                     [this] {
+                       if (host_ != nullptr) host_->PumpUntil([] { return false; }, 5);
+                     });
   EXPECT_EQ(service::RunningWorkers(), 0);
 }
 
