@@ -261,7 +261,8 @@ TEST_F(DownloadTest, NamesThatLeaveTheFolderFailWithoutCreatingAnything) {
   const std::string inside = (temp.path() / "x.sh").string();
   for (const std::string& name : {std::string("../x.sh"), std::string("/tmp/x.sh"), inside,
                                   std::string("a/b"), std::string("."), std::string(".."), std::string(""),
-                                  std::string("a\\b"), std::string("c:x.sh"), std::string("x\0.sh", 5)}) {
+                                  std::string("a\\b"), std::string("c:x.sh"), std::string("x\0.sh", 5),
+                                  std::string(".profile"), std::string(".bashrc"), std::string(".x.sh")}) {
     SCOPED_TRACE(name);
     const bool tmpFileBefore = fs::exists("/tmp/x.sh");
     EXPECT_EQ(Download(server.Url("/game.7z"), name).results, kFailed);
