@@ -7,7 +7,8 @@ namespace install {
 
 // Settings that hold for every download of the process.
 struct DownloadOptions {
-  // PEM file of the authorities that verify the download server; empty means the system store.
+  // PEM file of the build's own authorities, trusted beside the system's store (DownloadTrust); empty for
+  // the system's store alone.
   std::string caBundleFile;
   // A transfer that receives less than one byte per second for this long fails.
   std::chrono::seconds stallTimeLimit{60};
