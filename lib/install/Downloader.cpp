@@ -89,18 +89,13 @@ bool Download(const DownloadRequest& request) {
 }  // namespace
 
 void StartDownload(const std::string& url, const std::string& folder, const std::string& fileName) {
-  service::StartDetached([request = DownloadRequest{url, folder, fileName}] { RunDownload(request); });
+  service::StartWorker<MSG_DOWNLOAD_FAILED>(
+      PAGE_DOWNLOAD, [request = DownloadRequest{url, folder, fileName}] { RunDownload(request); });
 }
 
 void RunDownload(const DownloadRequest& request) {
-  const bool done = Download(request);
   // A page left meanwhile wants no answer: the user has moved on.
-  if (!service::IsPageShown(PAGE_DOWNLOAD)) return;
-  if (done) {
-    service::SendToMainWindow<MSG_DOWNLOAD_DONE>();
-  } else {
-    service::SendToMainWindow<MSG_DOWNLOAD_FAILED>();
-  }
+  service::EndWorker<MSG_DOWNLOAD_DONE, MSG_DOWNLOAD_FAILED>(PAGE_DOWNLOAD, Download(request));
 }
 
 }  // namespace install
