@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "crash/CrashReportMode.h"
+#include "crash/CrashSignals.h"
 
 extern char** environ;
 
@@ -41,17 +43,14 @@ alignas(64) char g_childStack[64 * 1024];
 // Set only by tests, before anything crashes.
 bool g_faultBeforeExec = false;
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-
 // The kernel's own layout of a signal action, for rt_sigaction without the C library (which a sanitizer
 // may intercept, and which would want a restorer).
 struct KernelSigaction {
   void (*handler)(int);
   unsigned long flags;
   void (*restorer)();
-  unsigned long mask;
+  std::uint64_t mask;  // the kernel's signal set: 64 signals on every architecture we build for
 };
-static_assert(sizeof(unsigned long) * 8 >= _NSIG - 1, "the kernel's signal set is one word here");
 
 // Leaves the child with nothing of the crashed process's handling: it copied the crash handler, which would
 // wait for ever for the crash this child is part of, and the alternate stack that handler is running on.
@@ -59,7 +58,7 @@ void ForgetCrashHandling() {
   KernelSigaction defaults{};
   defaults.handler = SIG_DFL;
   for (const int signal : kCrashSignals)
-    syscall(SYS_rt_sigaction, signal, &defaults, nullptr, sizeof(unsigned long));
+    syscall(SYS_rt_sigaction, signal, &defaults, nullptr, sizeof defaults.mask);
   stack_t off{};
   off.ss_flags = SS_DISABLE;
   syscall(SYS_sigaltstack, &off, nullptr);
