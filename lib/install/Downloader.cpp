@@ -4,6 +4,7 @@
 #include "install/DownloadFolder.h"
 #include "install/DownloadOptions.h"
 #include "install/PlainFileName.h"
+#include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
 #include "service/VerifiedTransfer.h"
 #include "service/Worker.h"
@@ -24,11 +25,12 @@ bool Set(CURL* handle, CURLoption option, Value value) {
   return curl_easy_setopt(handle, option, value) == CURLE_OK;
 }
 
-service::CurlHandle OpenDownload(const std::string& url, const DownloadOptions& options) {
+service::CurlHandle OpenDownload(const std::string& url, const DownloadOptions& options,
+                                 const std::string& caBundleFile) {
   // The file is started or unpacked next, and the verified server is the only check it gets. An error
   // status is no game file. A silent server must not hold the page, neither before its handshake nor after.
-  service::CurlHandle handle = service::OpenVerifiedTransfer(
-      url, service::DownloadTrust(options.caBundleFile), options.connectTimeLimit);
+  service::CurlHandle handle =
+      service::OpenVerifiedTransfer(url, service::DownloadTrust(caBundleFile), options.connectTimeLimit);
   if (!handle) return nullptr;
   CURL* h = handle.get();
   const bool ok = Set(h, CURLOPT_NOPROGRESS, 0L) &&
@@ -72,7 +74,8 @@ bool Download(const DownloadRequest& request) {
   // Checked before anything is made on disk, so a hostile name leaves no trace.
   if (!IsPlainFileName(request.fileName)) return false;
   if (!CreateDirectoryTree(request.folder)) return false;
-  const service::CurlHandle handle = OpenDownload(request.url, CurrentDownloadOptions());
+  const service::CurlHandle handle =
+      OpenDownload(request.url, CurrentDownloadOptions(), service::CurrentEndpoint().caBundleFile);
   if (!handle) return false;
   TargetFile file(std::filesystem::path(request.folder) / request.fileName);
   if (!file.IsOpen()) return false;

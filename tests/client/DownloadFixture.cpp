@@ -3,14 +3,12 @@
 #include <chrono>
 #include <fstream>
 
-#include "install/DownloadOptions.h"
 #include "service/MainWindowLink.h"
 
 namespace wizardtest {
 
 void DownloadPageTest::SetUp() {
   WizardTest::SetUp();
-  install::SetDownloadOptions({server_.CaFile()});
   search_.mountTable = tables_.path() / "mountinfo";
   std::ofstream(search_.mountTable).flush();
   search_.home = home_.path().string();

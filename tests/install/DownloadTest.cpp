@@ -2,6 +2,7 @@
 #include "install/DownloadOptions.h"
 #include "install/Downloader.h"
 
+#include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
@@ -62,12 +63,14 @@ class DownloadTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server.IsRunning());
     ASSERT_FALSE(temp.path().empty());
-    install::SetDownloadOptions({server.CaFile(), 60s});
+    service::SetCaBundle(server.CaFile());
+    install::SetDownloadOptions({60s});
     g_currentPage = PAGE_DOWNLOAD;
   }
   void TearDown() override {
     g_currentPage = 0;
     install::SetDownloadOptions({});
+    service::SetCaBundle("");
   }
 
   // Starts the download worker as the page does and handles its messages until it has ended.
@@ -196,7 +199,7 @@ TEST_F(DownloadTest, RedirectsStopAfterTen) {
 }
 
 TEST_F(DownloadTest, AServerWithoutTheTestsAuthorityIsNotTrusted) {
-  install::SetDownloadOptions({});
+  service::SetCaBundle("");
   server.Answer("/game.7z", support::Reply::File("game"));
   EXPECT_EQ(Download(server.Url("/game.7z")).results, kFailed);
   EXPECT_TRUE(server.RequestsTo("/game.7z").empty());
@@ -207,7 +210,7 @@ TEST_F(DownloadTest, TheSystemsStoreIsTrustedBesideTheBuildsBundle) {
   support::LoopbackServer bundled;
   ASSERT_TRUE(bundled.IsRunning());
   const support::SystemStoreStandIn systemStore(server.CaFile(), temp.path() / "no-more-authorities");
-  install::SetDownloadOptions({bundled.CaFile(), 60s});
+  service::SetCaBundle(bundled.CaFile());
   server.Answer("/cdn.7z", support::Reply::File("from a public server"));
   bundled.Answer("/own.7z", support::Reply::File("from our own server"));
 
@@ -218,7 +221,7 @@ TEST_F(DownloadTest, TheSystemsStoreIsTrustedBesideTheBuildsBundle) {
 }
 
 TEST_F(DownloadTest, AStalledServerFailsAfterTheLimitAndThePartialFileStays) {
-  install::SetDownloadOptions({server.CaFile(), 1s});
+  install::SetDownloadOptions({1s});
   const std::string part = RandomBytes(50000);
   support::Reply reply = support::Reply::File(part);
   reply.announcedLength = part.size() * 4;
