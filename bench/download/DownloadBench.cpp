@@ -3,8 +3,8 @@
 // text and bar. Usage: bench_download_wizard URL FOLDER FILE_NAME CA_FILE, or bench_download_wizard --idle
 // for the same process set up without a download (the baseline of its memory). Exit code 0 when the
 // download is done; the number of progress messages handled goes to standard error.
-#include "install/DownloadOptions.h"
 #include "install/Downloader.h"
+#include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   service::PublishMainWindow(channel);
   g_currentPage = PAGE_DOWNLOAD;
   if (!idle) {
-    install::SetDownloadOptions({argv[4], std::chrono::seconds(60)});
+    service::SetCaBundle(argv[4]);
     install::StartDownload(argv[1], argv[2], argv[3]);
     g_main_loop_run(loop);
   }

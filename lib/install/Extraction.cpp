@@ -84,13 +84,8 @@ bool CopyData(archive* reader, archive* writer, Progress& progress) {
 }
 
 void RunExtraction(const ExtractionRequest& request) {
-  const bool extracted = ExtractArchive(request.archivePath, request.destinationFolder);
-  if (!service::IsPageShown(PAGE_INSTALL)) return;
-  if (extracted) {
-    service::SendToMainWindow<MSG_EXTRACT_DONE>();
-  } else {
-    service::SendToMainWindow<MSG_EXTRACT_FAILED>();
-  }
+  service::EndWorker<MSG_EXTRACT_DONE, MSG_EXTRACT_FAILED>(
+      PAGE_INSTALL, ExtractArchive(request.archivePath, request.destinationFolder));
 }
 
 }  // namespace
@@ -129,7 +124,8 @@ bool ExtractArchive(const std::string& archivePath, const std::string& destinati
 }
 
 void StartExtraction(const std::string& archivePath, const std::string& destinationFolder) {
-  service::StartDetached(
+  service::StartWorker<MSG_EXTRACT_FAILED>(
+      PAGE_INSTALL,
       [request = ExtractionRequest{archivePath, destinationFolder}] { RunExtraction(request); });
 }
 

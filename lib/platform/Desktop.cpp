@@ -1,11 +1,11 @@
 #include "platform/Desktop.h"
 
 #include <gio/gio.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -46,11 +46,11 @@ class GioDesktop : public Desktop {
   }
 
   void LaunchInstaller(const std::string& filePath, const std::string& workingFolder) override {
-    struct stat info {};
-    if (stat(filePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    if (IsExecutableImage(filePath)) {
-      AddOwnerExecute(filePath);
-      StartDetachedProgram(filePath, workingFolder);
+    const std::optional<InstallerFile> installer = InstallerFile::Open(filePath);
+    if (!installer) return;
+    if (installer->IsExecutableImage()) {
+      installer->AddOwnerExecute();
+      installer->StartDetached(workingFolder);
       return;
     }
     const std::string uri = FileUri(filePath);

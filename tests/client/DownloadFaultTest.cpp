@@ -10,6 +10,7 @@
 #include "NamedFault.h"
 #include "install/ArchiveMaker.h"
 #include "install/DownloadOptions.h"
+#include "service/Endpoint.h"
 #include "support/SilentListener.h"
 #include "ui/controls/ProgressUI.h"
 
@@ -57,7 +58,8 @@ class DownloadFaultTest : public DownloadPageTest, public ::testing::WithParamIn
     const std::filesystem::path bundle = bundleFolder_.path() / "bundle.pem";
     std::ofstream(bundle) << testarchive::ReadBytes(server_.CaFile())
                           << testarchive::ReadBytes(otherName_.CaFile());
-    install::SetDownloadOptions({bundle.string(), 1s, 1s});
+    service::SetCaBundle(bundle.string());
+    install::SetDownloadOptions({1s, 1s});
   }
   void TearDown() override {
     DownloadPageTest::TearDown();

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <fstream>
 
-#include "install/DownloadOptions.h"
 #include "polling/PollUntil.h"
 #include "service/MainWindowLink.h"
 
@@ -11,7 +10,6 @@ namespace wizardtest {
 
 void DownloadPageTest::SetUp() {
   WizardTest::SetUp();
-  install::SetDownloadOptions({server_.CaFile()});
   search_.mountTable = tables_.path() / "mountinfo";
   std::ofstream(search_.mountTable).flush();
   search_.home = home_.path().string();

@@ -16,6 +16,7 @@
 
 #include "crash/CrashHandler.h"
 #include "crash/CrashReportMode.h"
+#include "crash/ReporterLaunch.h"
 #include "service/Endpoint.h"
 #include "service/Worker.h"
 
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
   const char* ca = std::getenv("CRASH_TARGET_CA");
   if (host != nullptr && ca != nullptr) service::SetServiceEndpoint(host, ca);
   crash::InstallCrashHandler();
+  if (std::getenv("CRASH_TARGET_CHILD_FAULTS") != nullptr) crash::FaultInReporterChildForTesting();
   // A reporter that never ends, to show that the crashed process does not wait for it forever.
   if (std::getenv("CRASH_TARGET_REPORTER_HANGS") != nullptr && crash::IsCrashReportMode(argc, argv)) {
     WaitForTheEnd();

@@ -1,8 +1,8 @@
 // Runs one download in a process of its own with a file-size limit, as if the disk filled up at that size.
 // Usage: install_download_child URL FOLDER FILE_NAME CA_FILE SIZE_LIMIT. The exit code is the low byte of
 // the one result message the window got, 1 when there was none or more than one, 2 on bad arguments.
-#include "install/DownloadOptions.h"
 #include "install/Downloader.h"
+#include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
 #include "workers/MainWindowStandIn.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   const rlimit fileSize{limit, limit};
   if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 2;
-  install::SetDownloadOptions({argv[4], std::chrono::seconds(60)});
+  service::SetCaBundle(argv[4]);
   g_currentPage = PAGE_DOWNLOAD;
   std::vector<unsigned> results;
   support::MainWindowStandIn window([&](unsigned message, std::intptr_t) {

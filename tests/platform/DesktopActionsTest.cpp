@@ -1,6 +1,8 @@
 #include <gio/gio.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +57,11 @@ std::vector<pid_t> ZombieChildren() {
     if (parent == getpid() && state == 'Z') zombies.push_back(std::stoi(name));
   }
   return zombies;
+}
+
+bool IsExecutableImage(const std::filesystem::path& file) {
+  const std::optional<platform::InstallerFile> opened = platform::InstallerFile::Open(file.string());
+  return opened && opened->IsExecutableImage();
 }
 
 // The URIs the GIO desktop handed to the default handler, from whichever thread.
@@ -120,13 +128,70 @@ TEST_F(InstallerLaunchTest, RecognisesExecutableImages) {
   WriteFile(download_ / "doc.pdf", "%PDF-1.7", 0755);
   WriteFile(download_ / "short", "#", 0644);
   WriteFile(download_ / "empty", "", 0644);
-  EXPECT_TRUE(platform::IsExecutableImage((download_ / "elf").string()));
-  EXPECT_TRUE(platform::IsExecutableImage((download_ / "script").string()));
-  EXPECT_FALSE(platform::IsExecutableImage((download_ / "doc.pdf").string()));
-  EXPECT_FALSE(platform::IsExecutableImage((download_ / "short").string()));
-  EXPECT_FALSE(platform::IsExecutableImage((download_ / "empty").string()));
-  EXPECT_FALSE(platform::IsExecutableImage((download_ / "missing").string()));
-  EXPECT_FALSE(platform::IsExecutableImage(download_.string()));
+  EXPECT_TRUE(IsExecutableImage(download_ / "elf"));
+  EXPECT_TRUE(IsExecutableImage(download_ / "script"));
+  EXPECT_FALSE(IsExecutableImage(download_ / "doc.pdf"));
+  EXPECT_FALSE(IsExecutableImage(download_ / "short"));
+  EXPECT_FALSE(IsExecutableImage(download_ / "empty"));
+  EXPECT_FALSE(IsExecutableImage(download_ / "missing"));
+  EXPECT_FALSE(IsExecutableImage(download_));
+}
+
+TEST_F(InstallerLaunchTest, TheCheckedFileRunsThoughAnotherIsRenamedIntoItsPlace) {
+  const std::filesystem::path installer = download_ / "setup.sh";
+  WriteFile(installer, "#!/bin/sh\necho checked > ran.tmp\nmv ran.tmp ran-here.txt\n", 0600);
+  WriteFile(download_ / "other.sh", "#!/bin/sh\necho swapped > ran.tmp\nmv ran.tmp ran-here.txt\n", 0700);
+
+  const std::optional<platform::InstallerFile> checked = platform::InstallerFile::Open(installer.string());
+  ASSERT_TRUE(checked);
+  ASSERT_TRUE(checked->IsExecutableImage());
+  ASSERT_TRUE(checked->AddOwnerExecute());
+  std::filesystem::rename(download_ / "other.sh", installer);
+  ASSERT_TRUE(checked->StartDetached(download_.string()));
+
+  ASSERT_TRUE(PollUntil([&] { return std::filesystem::exists(download_ / "ran-here.txt"); }));
+  EXPECT_EQ(ReadAll(download_ / "ran-here.txt"), "checked\n");
+}
+
+// The plain user the refusals are checked as when the test runs as root.
+constexpr uid_t kPlayer = 65534;
+
+// Runs `check` in a child that has given up root, when the test runs as root; true when it returned true.
+bool AsPlainUser(const std::function<bool()>& check) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kPlayer, kPlayer, kPlayer) != 0 ||
+        setresuid(kPlayer, kPlayer, kPlayer) != 0)
+      _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(InstallerLaunchTest, AFileThePlayerDoesNotOwnOrALinkIsNeitherRunNorOpened) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root to make";
+  // The player may walk to the folder and read everything in it, and owns only "own.sh".
+  chmod(temp_.path().c_str(), 0755);
+  chmod(download_.c_str(), 0755);
+  WriteFile(download_ / "others.sh", "#!/bin/sh\n", 0755);
+  WriteFile(download_ / "others.pdf", "%PDF-1.7\n", 0644);
+  WriteFile(download_ / "own.sh", "#!/bin/sh\n", 0644);
+  ASSERT_EQ(chown((download_ / "own.sh").c_str(), kPlayer, kPlayer), 0);
+  std::filesystem::create_symlink(download_ / "own.sh", download_ / "link.sh");
+  std::filesystem::create_symlink(download_ / "own.sh", download_ / "link.pdf");
+
+  EXPECT_TRUE(AsPlainUser([&] {
+    const auto open = [&](const char* name) {
+      return platform::InstallerFile::Open((download_ / name).string());
+    };
+    const auto desktop = platform::MakeGioDesktop(opened_.Opener());
+    desktop->LaunchInstaller((download_ / "others.pdf").string(), download_.string());
+    desktop->LaunchInstaller((download_ / "link.pdf").string(), download_.string());
+    return open("own.sh").has_value() && !open("others.sh") && !open("others.pdf") && !open("link.sh") &&
+           opened_.Get().empty();
+  }));
 }
 
 TEST_F(InstallerLaunchTest, AScriptGetsItsExecuteBitAndRunsInTheDownloadFolder) {
