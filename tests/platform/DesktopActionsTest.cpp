@@ -149,7 +149,8 @@ TEST_F(InstallerLaunchTest, TheCheckedFileRunsThoughAnotherIsRenamedIntoItsPlace
   std::filesystem::rename(download_ / "other.sh", installer);
   ASSERT_TRUE(checked->StartDetached(download_.string()));
 
-  ASSERT_TRUE(PollUntil([&] { return std::filesystem::exists(download_ / "ran-here.txt"); }));
+  ASSERT_TRUE(
+      polling::PollUntil([&] { return std::filesystem::exists(download_ / "ran-here.txt"); }, kActionBound));
   EXPECT_EQ(ReadAll(download_ / "ran-here.txt"), "checked\n");
 }
 
