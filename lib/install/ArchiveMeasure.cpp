@@ -25,9 +25,4 @@ std::int64_t MeasureArchive(const std::string& archivePath) {
   return total > 0 ? total : kUnmeasuredArchiveSize;
 }
 
-int ExtractionPercent(std::int64_t done, std::int64_t total) {
-  const auto percent = static_cast<unsigned __int128>(done) * 100 / static_cast<unsigned __int128>(total);
-  return percent > 100 ? 101 : static_cast<int>(percent);
-}
-
 }  // namespace install

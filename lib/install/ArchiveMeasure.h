@@ -13,8 +13,4 @@ inline constexpr std::int64_t kUnmeasuredArchiveSize = std::int64_t{1} << 30;
 // positive. A sum beyond the 64-bit range stays at its largest value.
 std::int64_t MeasureArchive(const std::string& archivePath);
 
-// done * 100 / total, truncated, for 0 <= done and 0 < total, without overflowing on large sizes; any
-// value past 100 comes back as 101.
-int ExtractionPercent(std::int64_t done, std::int64_t total);
-
 }  // namespace install

@@ -12,6 +12,7 @@
 #include "install/ArchiveEntryPaths.h"
 #include "install/ArchiveHandles.h"
 #include "install/ArchiveMeasure.h"
+#include "install/Percent.h"
 #include "install/ThreadUtf8Locale.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
@@ -62,10 +63,10 @@ struct Progress {
 bool ReportProgress(Progress& progress, std::size_t length) {
   progress.done += static_cast<std::int64_t>(length);
   if (!service::IsPageShown(PAGE_INSTALL)) return false;
-  const int percent = ExtractionPercent(progress.done, progress.total);
-  if (percent >= 1 && percent <= 100 && percent != progress.lastSent) {
-    progress.lastSent = percent;
-    service::SendToMainWindow<MSG_EXTRACT_PROGRESS>(service::Percent{percent});
+  const std::optional<int> percent = ProgressPercent(progress.done, progress.total);
+  if (percent && *percent != progress.lastSent) {
+    progress.lastSent = *percent;
+    service::SendToMainWindow<MSG_EXTRACT_PROGRESS>(service::Percent{*percent});
   }
   return true;
 }
