@@ -17,10 +17,10 @@
 #include "MainWindow.h"
 #include "WizardNames.h"
 #include "answers/CatalogueAnswer.h"
+#include "platform/DetachedWorkers.h"
 #include "service/CatalogueRequest.h"
 #include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
-#include "service/Worker.h"
 #include "skin/SkinPackage.h"
 #include "ui/Resources.h"
 #include "ui/controls/ComboUI.h"
@@ -45,7 +45,7 @@ bool Round(ui::HeadlessHost& host, const std::string& answer, int versions, int 
   // The window's own request goes to a closed port and fails at once; the catalogue comes next. In short
   // slices: the host looks at the condition only after a message, and the worker ends after its last.
   const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (!host.PumpUntil([] { return service::RunningWorkers() == 0; }, 5) && Clock::now() < deadline) {
+  while (!host.PumpUntil([] { return platform::RunningWorkers() == 0; }, 5) && Clock::now() < deadline) {
   }
 
   double read = 0;

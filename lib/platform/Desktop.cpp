@@ -6,9 +6,8 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
-#include <system_error>
-#include <thread>
 
+#include "platform/DetachedWorkers.h"
 #include "platform/FileManager.h"
 #include "platform/InstallerLaunch.h"
 
@@ -36,13 +35,10 @@ class GioDesktop : public Desktop {
     if (fileUri.empty() || folderUri.empty()) return;
     // A file manager that the bus has to start first may take seconds to answer: the UI thread does not
     // wait for it.
-    try {
-      std::thread([fileUri, folderUri, openUri = openUri_] {
-        if (!ShowInFileManager(fileUri)) openUri(folderUri);
-      }).detach();
-    } catch (const std::system_error&) {
-      openUri_(folderUri);
-    }
+    const bool started = StartDetached([fileUri, folderUri, openUri = openUri_] {
+      if (!ShowInFileManager(fileUri)) openUri(folderUri);
+    });
+    if (!started) openUri_(folderUri);
   }
 
   void LaunchInstaller(const std::string& filePath, const std::string& workingFolder) override {

@@ -1,5 +1,6 @@
 #include "service/PaymentCheck.h"
 
+#include "platform/DetachedWorkers.h"
 #include "service/BodyWriter.h"
 #include "service/Endpoint.h"
 #include "service/Envelope.h"
@@ -52,7 +53,7 @@ void CheckPayment(const std::string& orderNumber) {
 }
 
 void StartPaymentCheck(const std::string& orderNumber) {
-  StartDetached([orderNumber] { CheckPayment(orderNumber); });
+  platform::StartDetached([orderNumber] { CheckPayment(orderNumber); });
 }
 
 }  // namespace service

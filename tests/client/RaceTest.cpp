@@ -11,9 +11,9 @@
 #include "Dialogs.h"
 #include "DownloadFixture.h"
 #include "install/ArchiveMaker.h"
+#include "platform/DetachedWorkers.h"
 #include "service/CatalogueRequest.h"
 #include "service/VersionRequest.h"
-#include "service/Worker.h"
 
 namespace wizardtest {
 namespace {
@@ -49,7 +49,7 @@ TEST_F(RaceTest, WindowClosedWhileCatalogueVersionAndTwentyPaymentChecksAreInFli
   ASSERT_TRUE(server_.WaitForRequests("/v1/all", 1));
   ASSERT_TRUE(server_.WaitForRequests("/v1/cv", 2));
   for (int i = 0; i < kPaymentChecks; ++i) host_->Advance(kPaymentPollPeriodMs);
-  EXPECT_EQ(service::RunningWorkers(), 2 + kPaymentChecks);
+  EXPECT_EQ(platform::RunningWorkers(), 2 + kPaymentChecks);
 
   host_->At(100, [&] {
     release = true;
@@ -83,7 +83,7 @@ TEST_F(RaceTest, BackDuringADownloadAHundredTimes) {
     // Half the rounds leave at once, half once the transfer has shown a percentage.
     if (round % 2 == 1) PumpUntil([&] { return Text("TextDownloadProgress").rfind("下载进度", 0) == 0; });
     Click("ButtonBack");
-    ASSERT_TRUE(PumpUntil([] { return service::RunningWorkers() == 0; }));
+    ASSERT_TRUE(PumpUntil([] { return platform::RunningWorkers() == 0; }));
     ASSERT_EQ(g_currentPage, PAGE_START);
     ASSERT_TRUE(Visible("Page1"));
     Click("ButtonInit");
@@ -112,7 +112,7 @@ TEST_F(RaceTest, BackDuringAnExtractionAHundredTimes) {
     Click("ButtonUnArchive");
     if (round % 2 == 1) PumpUntil([&] { return Text("TextUnArchiveProgress").rfind("解压进度", 0) == 0; });
     Click("ButtonBack");
-    ASSERT_TRUE(PumpUntil([] { return service::RunningWorkers() == 0; }));
+    ASSERT_TRUE(PumpUntil([] { return platform::RunningWorkers() == 0; }));
     ASSERT_EQ(g_currentPage, PAGE_START);
     EXPECT_TRUE(openedLinks_.empty());
     // Back to the install page the only way there is: the version, the download page, the download.

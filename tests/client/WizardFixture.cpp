@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/DetachedWorkers.h"
 #include "polling/PollUntil.h"
 #include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
-#include "service/Worker.h"
 #include "skin/SkinPackage.h"
 #include "ui/Resources.h"
 #include "ui/controls/ControlUI.h"
@@ -77,11 +77,11 @@ void WizardTest::TearDown() {
 }
 
 void WizardTest::LetWorkersFinish() {
-  polling::TurnUntil([] { return service::RunningWorkers() == 0; }, std::chrono::seconds(30),
+  polling::TurnUntil([] { return platform::RunningWorkers() == 0; }, std::chrono::seconds(30),
                      [this] {
                        if (host_ != nullptr) host_->PumpUntil([] { return false; }, 5);
                      });
-  EXPECT_EQ(service::RunningWorkers(), 0);
+  EXPECT_EQ(platform::RunningWorkers(), 0);
 }
 
 void WizardTest::OpenWizard(const std::string& catalogueAnswer) {

@@ -6,7 +6,7 @@
 
 #include "DownloadFixture.h"
 #include "install/ArchiveMaker.h"
-#include "service/Worker.h"
+#include "platform/DetachedWorkers.h"
 
 namespace wizardtest {
 namespace {
@@ -21,7 +21,7 @@ void ThrowOutOfMemory() {
 class WorkerExceptionTest : public DownloadPageTest {
  protected:
   void TearDown() override {
-    service::SetWorkerFaultForTesting(nullptr);
+    platform::SetWorkerFaultForTesting(nullptr);
     DownloadPageTest::TearDown();
   }
 };
@@ -29,7 +29,7 @@ class WorkerExceptionTest : public DownloadPageTest {
 TEST_F(WorkerExceptionTest, ADownloadThatThrowsFailsAndThePageTakesInputAgain) {
   ASSERT_NO_FATAL_FAILURE(ReachDownloadPage("Vellicor.zip", 4));
   server_.Answer("/files/Vellicor.zip", support::Reply::File("game"));
-  service::SetWorkerFaultForTesting(ThrowOutOfMemory);
+  platform::SetWorkerFaultForTesting(ThrowOutOfMemory);
   Click("ButtonDownload");
   EXPECT_FALSE(Enabled("ButtonDownload"));
   ASSERT_TRUE(PumpUntil([&] { return Text("TextDownloadProgress") == kDownloadFailed; }))
@@ -45,7 +45,7 @@ TEST_F(WorkerExceptionTest, AnExtractionThatThrowsFailsAndTheButtonsComeBack) {
   ASSERT_TRUE(testarchive::WriteArchive(folder.path() / "a.zip", testarchive::Format::kZip,
                                         {testarchive::File("Vellicor/a.txt", "a")}));
   ASSERT_NO_FATAL_FAILURE(ReachInstallPage("Vellicor.zip", testarchive::ReadBytes(folder.path() / "a.zip")));
-  service::SetWorkerFaultForTesting(ThrowOutOfMemory);
+  platform::SetWorkerFaultForTesting(ThrowOutOfMemory);
   Click("ButtonUnArchive");
   EXPECT_FALSE(Enabled("ButtonUnArchive"));
   ASSERT_TRUE(PumpUntil([&] { return Text("TextUnArchiveProgress") == kExtractionFailed; }))

@@ -17,6 +17,7 @@
 #include "crash/CrashHandler.h"
 #include "crash/CrashReportMode.h"
 #include "crash/ReporterLaunch.h"
+#include "platform/DetachedWorkers.h"
 #include "service/Endpoint.h"
 #include "service/Worker.h"
 
@@ -86,7 +87,7 @@ __attribute__((noinline)) int Recurse(int depth) {
 }
 
 void StartWorker(void (*work)()) {
-  service::StartDetached(work);
+  platform::StartDetached(work);
 }
 
 std::atomic<int> g_crashersReady{0};

@@ -2,9 +2,9 @@
 // Usage: install_download_child URL FOLDER FILE_NAME CA_FILE SIZE_LIMIT. The exit code is the low byte of
 // the one result message the window got, 1 when there was none or more than one, 2 on bad arguments.
 #include "install/Downloader.h"
+#include "platform/DetachedWorkers.h"
 #include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
-#include "service/Worker.h"
 #include "workers/MainWindowStandIn.h"
 
 #include <sys/resource.h>
@@ -30,6 +30,6 @@ int main(int argc, char** argv) {
     if (message != MSG_DOWNLOAD_PROGRESS) results.push_back(message);
   });
   install::StartDownload(argv[1], argv[2], argv[3]);
-  window.PumpUntil([] { return service::RunningWorkers() == 0; }, std::chrono::seconds(60));
+  window.PumpUntil([] { return platform::RunningWorkers() == 0; }, std::chrono::seconds(60));
   return results.size() == 1 ? static_cast<int>(results[0] & 0xFF) : 1;
 }

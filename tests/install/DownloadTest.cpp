@@ -2,9 +2,9 @@
 #include "install/DownloadOptions.h"
 #include "install/Downloader.h"
 
+#include "platform/DetachedWorkers.h"
 #include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
-#include "service/Worker.h"
 #include "service/WorkerMessages.h"
 #include "support/LoopbackServer.h"
 #include "support/SystemStoreStandIn.h"
@@ -84,7 +84,7 @@ class DownloadTest : public ::testing::Test {
       }
     });
     install::StartDownload(url, folder.string(), fileName);
-    EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }, 30s));
+    EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, 30s));
     return outcome;
   }
 
@@ -253,7 +253,7 @@ TEST_F(DownloadTest, LeavingThePageStopsTheTransferWithoutAWord) {
   });
   install::StartDownload(server.Url("/game.7z"), folder.string(), "game.7z");
   ASSERT_TRUE(window.PumpUntil([&] { return before != 0; }));
-  EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }, 5s));
+  EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, 5s));
   EXPECT_EQ(messages.size(), before);
   EXPECT_EQ(ReadFile(folder / "game.7z"), part);
 }

@@ -5,8 +5,8 @@
 
 #include "FolderTree.h"
 #include "install/Extraction.h"
+#include "platform/DetachedWorkers.h"
 #include "service/MainWindowLink.h"
-#include "service/Worker.h"
 #include "service/WorkerMessages.h"
 #include "workers/MainWindowStandIn.h"
 
@@ -41,7 +41,7 @@ ExtractionOutcome ExtractionTest::Extract(const std::filesystem::path& archive,
     if (onProgress) onProgress(percent);
   });
   install::StartExtraction(archive.string(), download_.string());
-  EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }, std::chrono::seconds(60)));
+  EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, std::chrono::seconds(60)));
   return outcome;
 }
 

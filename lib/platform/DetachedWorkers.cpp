@@ -1,12 +1,12 @@
-#include "service/Worker.h"
-
-#include "platform/SignalStack.h"
+#include "platform/DetachedWorkers.h"
 
 #include <atomic>
 #include <system_error>
 #include <thread>
 
-namespace service {
+#include "platform/SignalStack.h"
+
+namespace platform {
 namespace {
 std::atomic<int> g_runningWorkers{0};
 std::atomic<void (*)()> g_workerFault{nullptr};
@@ -27,18 +27,19 @@ void RunGuarded(const std::function<void()>& work, const std::function<void()>& 
 
 }  // namespace
 
-void StartDetached(std::function<void()> work, std::function<void()> onException) {
+bool StartDetached(std::function<void()> work, std::function<void()> onException) {
   ++g_runningWorkers;
   try {
     std::thread([work = std::move(work), onException = std::move(onException)]() noexcept {
       // A crash handler must still run on this thread after a stack overflow.
-      platform::EnsureSignalStack();
+      EnsureSignalStack();
       RunGuarded(work, onException);
       --g_runningWorkers;
     }).detach();
+    return true;
   } catch (const std::system_error&) {
-    // No thread could be made: the request does not start, and the user may ask again.
     --g_runningWorkers;
+    return false;
   }
 }
 
@@ -50,4 +51,4 @@ void SetWorkerFaultForTesting(void (*fault)()) {
   g_workerFault = fault;
 }
 
-}  // namespace service
+}  // namespace platform
