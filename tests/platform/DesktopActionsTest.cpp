@@ -1,13 +1,16 @@
 #include <gio/gio.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +20,7 @@
 
 #include "FakeFileManager.h"
 #include "platform/Desktop.h"
+#include "platform/DetachedWorkers.h"
 #include "platform/InstallerLaunch.h"
 #include "polling/PollUntil.h"
 #include "support/TempFolder.h"
@@ -283,6 +287,33 @@ TEST_F(ShowItemTest, WithoutAFileManagerTheFolderOpens) {
 
   ASSERT_TRUE(polling::PollUntil([&] { return !opened_.Get().empty(); }, kActionBound));
   EXPECT_EQ(opened_.Get(), std::vector<std::string>{platform::FileUri("/srv/Game Download")});
+}
+
+// The call waits for an answer on a thread of its own, started like every worker: counted while it runs
+// and with its alternate signal stack.
+TEST_F(ShowItemTest, TheCallRunsAsACountedWorkerWithItsSignalStack) {
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> called{false};
+  std::atomic<bool> signalStack{false};
+  const int before = platform::RunningWorkers();
+  {
+    // Without a file manager the folder opens from the worker, which waits here until released.
+    const std::unique_ptr<platform::Desktop> desktop = platform::MakeGioDesktop([&](const std::string&) {
+      stack_t stack{};
+      signalStack = sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) == 0;
+      called = true;
+      released.wait();
+    });
+    desktop->ShowItem("/srv/Game Download/游戏.zip");
+  }
+  const bool wasCalled = polling::PollUntil([&] { return called.load(); }, kActionBound);
+  const int whileRunning = platform::RunningWorkers();
+  release.set_value();
+  ASSERT_TRUE(wasCalled);
+  EXPECT_EQ(whileRunning, before + 1);
+  EXPECT_TRUE(signalStack);
+  EXPECT_TRUE(polling::PollUntil([&] { return platform::RunningWorkers() == before; }, kActionBound));
 }
 
 }  // namespace
