@@ -124,7 +124,11 @@ struct GtkHostWindow::Signals {
     auto* w = static_cast<GtkHostWindow*>(self);
     if (!w->sensitive_) return TRUE;
     const unsigned keysym = event->keyval;
-    const bool consumed = w->events_.OnKey(keysym);
+    unsigned modifiers = 0;
+    if (event->state & GDK_SHIFT_MASK) modifiers |= kModShift;
+    if (event->state & GDK_CONTROL_MASK) modifiers |= kModControl;
+    if (event->state & GDK_MOD1_MASK) modifiers |= kModAlt;
+    const bool consumed = w->events_.OnKey(keysym, modifiers);
     return consumed || keysym == kKeyEscape;
   }
 
