@@ -15,16 +15,8 @@
 namespace uitest {
 namespace {
 
-class KeyboardTest : public HeadlessTest {
+class KeyboardTest : public OpenWindowTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    window_ = Open();
-  }
-  void TearDown() override {
-    window_.reset();
-    HeadlessTest::TearDown();
-  }
   std::string Focused() {
     const ui::CControlUI* c = window_->GetCore()->FocusedControl();
     return c ? c->GetName() : "";
@@ -53,8 +45,6 @@ class KeyboardTest : public HeadlessTest {
       combo->Add(item);
     }
   }
-
-  std::unique_ptr<TestWindow> window_;
 };
 
 // The skin's controls that take a click, in layout order; the read-only edit and texts take no focus.
