@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/Geometry.h"
+
 namespace ui {
 
 // What an assistive technology is told a control is.
@@ -39,6 +41,7 @@ struct AccessibleNode {
   AccessibleStates states;
   int value = -1;          // a progress bar's 0..100, else -1
   bool hasAction = false;  // "click": does what a click does
+  Rect bounds;             // device pixels in the window
   std::vector<AccessibleNode> children;
 };
 

@@ -241,10 +241,24 @@ void WindowCore::Announce(AccessibleChange change, std::uintptr_t id) {
   if (native_) native_->AccessibleChanged(change, id);
 }
 
+namespace {
+// Controls describe themselves at 100 %; hosts place nodes in device pixels.
+void ScaleBounds(AccessibleNode& node, int scale) {
+  const Rect r = node.bounds;
+  node.bounds =
+      Rect{ToDevice(r.x, scale), ToDevice(r.y, scale), ToDevice(r.width, scale), ToDevice(r.height, scale)};
+  for (AccessibleNode& child : node.children) ScaleBounds(child, scale);
+}
+}  // namespace
+
 AccessibleNode WindowCore::OnAccessibleTree() {
   EnsureLayout();
-  return BuildAccessibleTree(*layout_->root,
-                             window_.owner_ ? AccessibleRole::kDialog : AccessibleRole::kFrame);
+  AccessibleNode tree =
+      BuildAccessibleTree(*layout_->root, window_.owner_ ? AccessibleRole::kDialog : AccessibleRole::kFrame);
+  const Point size = DeviceSize();
+  for (AccessibleNode& child : tree.children) ScaleBounds(child, scale_);
+  tree.bounds = Rect{0, 0, size.x, size.y};
+  return tree;
 }
 
 bool WindowCore::OnAccessibleAction(std::uintptr_t id) {

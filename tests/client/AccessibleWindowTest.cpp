@@ -51,7 +51,8 @@ TEST_F(AccessibleWindowTest, PagesAreToldWithRolesAndNamesAndActionsDoWhatClicks
   SettleRequests("/v1/cv", 1);
   EXPECT_EQ(g_currentPage, PAGE_VERSION);
   const Lines initialising = Outline();
-  EXPECT_NE(std::find(initialising.begin(), initialising.end(), "progress bar "), initialising.end());
+  EXPECT_NE(std::find(initialising.begin(), initialising.end(), "progress bar 初始化进度"),
+            initialising.end());
   EXPECT_NE(std::find(initialising.begin(), initialising.end(), "label 初始化游戏 · · ·"),
             initialising.end());
 

@@ -200,6 +200,7 @@ void CControlUI::DescribeAccessible(AccessibleNode& node) const {
   node.states.focusable = TakesKeyboardFocus();
   node.states.focused = focused_;
   node.hasAction = node.states.focusable;
+  node.bounds = GetPos();
 }
 
 void CControlUI::Changed(AccessibleChange change) const {
