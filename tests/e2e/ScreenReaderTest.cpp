@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +33,11 @@ std::optional<std::vector<std::string>> ScreenReader(const std::vector<std::stri
   std::istringstream in(*output);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 bool Has(const std::vector<std::string>& lines, const std::string& start) {
@@ -75,7 +82,8 @@ TEST_F(ScreenReaderTest, TheTreeNamesThePageAndActionsInstallAndDownloadWithTheB
 
   // The button named as ButtonInit's caption starts the version request of the chosen (first) version.
   ASSERT_TRUE(ScreenReader({"press", "安装游戏"}, seconds(60))) << "no press";
-  ASSERT_TRUE(wizard.WaitForRequests("/v1/cv", 1, seconds(60))) << wizard.Failure();
+  ASSERT_TRUE(wizard.WaitForRequests("/v1/cv", 1, seconds(60))) << wizard.Failure() << "\n"
+                                                                << ReadText(run_.WorkDir() / "wizard.log");
   ASSERT_TRUE(wizard.WaitForDownloadPage()) << wizard.Failure();
 
   // The download, pressed through its button; the bar's value climbs to 100 as the file arrives.
@@ -93,6 +101,7 @@ TEST_F(ScreenReaderTest, TheTreeNamesThePageAndActionsInstallAndDownloadWithTheB
   EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end())) << seen;
   EXPECT_GE(numbers.front(), 0) << seen;
   EXPECT_GE(numbers.size(), 3u) << "the bar was seen at fewer than three values: " << seen;
+  ASSERT_TRUE(wizard.Process().Running()) << "the wizard ended:\n" << ReadText(run_.WorkDir() / "wizard.log");
   EXPECT_TRUE(wizard.CloseThroughDialogs("")) << wizard.Failure();
 }
 

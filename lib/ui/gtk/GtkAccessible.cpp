@@ -242,7 +242,8 @@ class AccessibleTree {
 
 void ControlAccessibleFinalize(GObject* object) {
   delete reinterpret_cast<ControlAccessible*>(object)->data;
-  G_OBJECT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(object)))->finalize(object);
+  // Named, not the class's parent: a progress bar's object is one class further down.
+  G_OBJECT_CLASS(g_type_class_peek(ATK_TYPE_OBJECT))->finalize(object);
 }
 
 gint ControlChildren(AtkObject* object) {
@@ -410,7 +411,7 @@ AccessibleTree* TreeOf(AtkObject* object) {
 }
 
 void WindowAccessibleInitialize(AtkObject* object, gpointer data) {
-  ATK_OBJECT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(object)))->initialize(object, data);
+  ATK_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_WINDOW_ACCESSIBLE))->initialize(object, data);
   GtkWidget* widget = GTK_WIDGET(data);
   auto* events = static_cast<HostWindowEvents*>(g_object_get_data(G_OBJECT(widget), kEventsKey));
   if (!events) return;
@@ -421,7 +422,7 @@ void WindowAccessibleInitialize(AtkObject* object, gpointer data) {
 
 void WindowAccessibleFinalize(GObject* object) {
   delete reinterpret_cast<WindowAccessible*>(object)->tree;
-  G_OBJECT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(object)))->finalize(object);
+  G_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_WINDOW_ACCESSIBLE))->finalize(object);
 }
 
 gint WindowChildren(AtkObject* object) {
