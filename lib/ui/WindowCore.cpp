@@ -211,6 +211,7 @@ void WindowCore::MoveFocus(bool forward) {
     next = at == chain.begin() ? chain.back() : *(at - 1);
   }
   SetFocus(next);
+  if (CContainerUI* parent = next->GetParent()) parent->ScrollIntoView(*next);
 }
 
 CControlUI* WindowCore::FocusedControl() {

@@ -9,8 +9,10 @@
 #include "ui/Host.h"
 #include "ui/WindowCore.h"
 #include "ui/WindowMessages.h"
+#include "ui/controls/ButtonUI.h"
 #include "ui/controls/ComboUI.h"
 #include "ui/controls/ListLabelElementUI.h"
+#include "ui/controls/VerticalLayoutUI.h"
 
 namespace uitest {
 namespace {
@@ -75,6 +77,30 @@ TEST_F(KeyboardTest, AFocusedControlThatGoesAwayHandsTheFocusToWhatAppeared) {
   EXPECT_EQ(Focused(), "PageCorner");
   window_->FindControl("PageCorner")->SetEnabled(false);
   EXPECT_EQ(Focused(), "Btn");
+}
+
+// A row of a scrolling list that the focus reaches is scrolled into view, down and back up.
+TEST_F(KeyboardTest, TheFocusedRowOfAScrollingListIsScrolledIntoView) {
+  auto* list = window_->FindControl<ui::CVerticalLayoutUI>("List");  // 10,80,120,100; inset top 20
+  for (int i = 0; i < 5; ++i) {
+    auto* row = new ui::CButtonUI;
+    row->SetAttribute("name", "Row" + std::to_string(i));
+    row->SetAttribute("float", "false");
+    row->SetAttribute("height", "40");
+    list->Add(row);
+  }
+  const auto inView = [&](const std::string& name) {
+    const ui::Rect r = window_->FindControl(name)->GetPos();
+    return r.y >= list->GetPos().y + 20 && r.Bottom() <= list->GetPos().Bottom();
+  };
+  EXPECT_FALSE(inView("Row4"));
+  Walk(ui::kKeyTab, 0, 7);
+  ASSERT_EQ(Focused(), "Row4");
+  EXPECT_TRUE(inView("Row4"));
+  EXPECT_FALSE(inView("Row0"));
+  Walk(ui::kKeyLeftTab, ui::kModShift, 4);
+  ASSERT_EQ(Focused(), "Row0");
+  EXPECT_TRUE(inView("Row0"));
 }
 
 TEST_F(KeyboardTest, EnterAndSpacePressTheFocusedButtonAsAClickDoes) {

@@ -8,7 +8,6 @@
 #include "ui/Painter.h"
 #include "ui/controls/ComboDropBox.h"
 #include "ui/controls/ListLabelElementUI.h"
-#include "ui/controls/ScrollBarUI.h"
 
 namespace ui {
 
@@ -185,17 +184,9 @@ void CComboUI::DescribeAccessible(AccessibleNode& node) const {
 }
 
 void CComboUI::ScrollItemIntoView(int index) {
-  CScrollBarUI* bar = GetVerticalScrollBar();
   const CControlUI* item = GetItemAt(index);
-  if (!bar || !bar->IsVisible() || !item) return;
-  const Rect area = DropBoxItemsArea();
-  const Rect pos = item->GetPos();
-  const int scale = Context() ? Context()->Scale() : 100;
-  int shift = 0;
-  if (pos.y < area.y) shift = pos.y - area.y;
-  if (pos.Bottom() > area.Bottom()) shift = pos.Bottom() - area.Bottom();
-  if (shift == 0) return;
-  bar->SetScrollPos(bar->GetScrollPos() + shift * scale / 100);
+  if (!item) return;
+  ScrollToShow(DropBoxItemsArea(), item->GetPos());
   ArrangeDropBox();
   if (Context()) Context()->Invalidate(DropBoxArea());
 }
