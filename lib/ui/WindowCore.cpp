@@ -121,6 +121,7 @@ void WindowCore::OnMouseDown(int x, int y) {
     }
     return;
   }
+  focusParked_ = false;
   if (keyboardUsed_) {
     keyboardUsed_ = false;
     if (focused_) Invalidate(focused_->GetPos());
@@ -181,6 +182,7 @@ bool WindowCore::OnKey(unsigned keysym, unsigned modifiers) {
   if (keysym == kKeyTab || keysym == kKeyLeftTab) {
     if (overlay_) overlay_->Dismiss();
     keyboardUsed_ = true;
+    focusParked_ = false;
     MoveFocus(keysym == kKeyTab && (modifiers & kModShift) == 0);
     return true;
   }
@@ -224,10 +226,14 @@ void WindowCore::Settle() {
   std::vector<CControlUI*> now = FocusableControls(*layout_->root);
   const bool lost = focusLost_ || (focused_ && std::find(now.begin(), now.end(), focused_) == now.end());
   focusLost_ = false;
-  if (lost) {
-    const auto fresh =
-        std::find_if(now.begin(), now.end(), [&](CControlUI* c) { return !focusable_.count(c); });
-    SetFocus(fresh != now.end() ? *fresh : now.empty() ? nullptr : now.front());
+  const auto fresh =
+      std::find_if(now.begin(), now.end(), [&](CControlUI* c) { return !focusable_.count(c); });
+  if ((lost || focusParked_) && fresh != now.end()) {
+    SetFocus(*fresh);
+    focusParked_ = false;
+  } else if (lost) {
+    SetFocus(now.empty() ? nullptr : now.front());
+    focusParked_ = focused_ != nullptr;
   }
   focusable_ = std::unordered_set<CControlUI*>(now.begin(), now.end());
   if (!native_) return;

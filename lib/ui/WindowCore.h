@@ -33,7 +33,8 @@ class WindowImplBase;
 //   other keys      the focused control (Enter and Space press a button, the combo's keys)
 // The focus ring shows from the first key the window acts on until the next press of the pointer.
 // When the focused control stops taking the focus (hidden, disabled, gone), the focus goes to the first
-// control that took none before (what a page change shows), else to the first one.
+// control that took none before (what a page change shows), else to the first one, where it waits for
+// the next control to appear (a page that shows its buttons later) unless Tab or the pointer moves it.
 class WindowCore : public HostWindowEvents, public ControlContext {
  public:
   WindowCore(WindowImplBase& window, std::unique_ptr<Layout> layout, int scale);
@@ -112,6 +113,8 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   CControlUI* focused_ = nullptr;
   bool keyboardUsed_ = false;
   bool focusLost_ = false;
+  // The focus went to the first control for want of anything new; what appears next takes it.
+  bool focusParked_ = false;
   bool settleDue_ = true;
   std::unordered_set<CControlUI*> focusable_;
   std::vector<std::uintptr_t> shownNodes_;

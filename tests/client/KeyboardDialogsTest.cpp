@@ -122,6 +122,27 @@ TEST_F(KeyboardDialogsTest, EachDialogsFocusOrderFollowsItsLayout) {
   EXPECT_EQ(couponChain, (Names{"ButtonClose", "ButtonOK"}));
 }
 
+// The start button by Enter; the initialisation page has nothing of its own to focus, so the focus waits
+// on the first control until the payment page shows the way back.
+TEST_F(KeyboardDialogsTest, TheFocusOrderOfTheInitialisationAndPaymentPages) {
+  OpenWizard(Catalogue(1, 0, 1));
+  server_.Answer("/v1/cv", support::Reply::Json(PaymentAnswer("ORD-1", "pay:1")));
+  for (int i = 0; i < 10 && FocusedIn(*window_) != "ButtonInit"; ++i) host_->Key(*window_, ui::kKeyTab);
+  host_->Key(*window_, ui::kKeyReturn);
+  SettleRequests("/v1/cv", 1);
+  ASSERT_EQ(g_currentPage, PAGE_VERSION);
+  EXPECT_EQ(FocusedIn(*window_), "ButtonMin") << "nothing new to focus: the first control";
+
+  AdvanceAndSettle(101 * 50);
+  ASSERT_EQ(g_currentPage, PAGE_PAYMENT);
+  EXPECT_EQ(FocusedIn(*window_), "ButtonBack");
+  EXPECT_EQ(Cycle(*window_), (Names{"ButtonService", "ButtonMin", "ButtonClose", "ButtonBack"}));
+  host_->Key(*window_, ui::kKeyLeftTab, nullptr, ui::kModShift);
+  ASSERT_EQ(FocusedIn(*window_), "ButtonBack");
+  host_->Key(*window_, ui::kKeySpace);
+  EXPECT_EQ(g_currentPage, PAGE_START) << "Space on the way back";
+}
+
 // Hot-list rows are links in the chain; Enter opens one as a click does. Escape changes nothing.
 TEST_F(KeyboardDialogsTest, HotListRowsTakeTheFocusAndEscapeChangesNothing) {
   OpenWizard(Catalogue(2, 2, 1));

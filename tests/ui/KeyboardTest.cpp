@@ -77,6 +77,12 @@ TEST_F(KeyboardTest, AFocusedControlThatGoesAwayHandsTheFocusToWhatAppeared) {
   EXPECT_EQ(Focused(), "PageCorner");
   window_->FindControl("PageCorner")->SetEnabled(false);
   EXPECT_EQ(Focused(), "Btn");
+  // Parked there for want of anything new: the next control to appear takes the focus, unless Tab
+  // moved it meanwhile.
+  window_->FindControl("Nine")->SetVisible(true);
+  EXPECT_EQ(Focused(), "Nine");
+  window_->FindControl("PageCorner")->SetEnabled(true);
+  EXPECT_EQ(Focused(), "Nine");
 }
 
 // A row of a scrolling list that the focus reaches is scrolled into view, down and back up.
