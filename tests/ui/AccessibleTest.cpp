@@ -109,7 +109,8 @@ TEST_F(AccessibleTest, StatesValuesAndTheComboWithItsList) {
   EXPECT_FALSE(list.children[0].states.showing) << "the box is closed";
   combo->SetAttribute("tooltip", "版本");
   combo->OpenDropBox();
-  node = Find(Tree(), IdOf(combo));
+  const ui::AccessibleNode opened = Tree();
+  node = Find(opened, IdOf(combo));
   EXPECT_EQ(node->name, "版本");
   EXPECT_TRUE(node->states.expanded);
   EXPECT_TRUE(node->children[0].children[0].states.showing);
