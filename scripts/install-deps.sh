@@ -18,6 +18,8 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick zbar-tools 7zip libarchive-tools unzip
   dbus dbus-x11 openssl hyperfine nginx time
+  # the screen-reader test: the accessibility bus and its Python client
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 
 missing=()

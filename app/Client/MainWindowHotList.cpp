@@ -49,6 +49,7 @@ void CMainWindow::RebuildHotList(const std::vector<service::HotItem>& hotlist) {
     entry->SetAttribute("wordbreak", "false");
     entry->SetAttribute("hottextcolor", "0xffff8d1a");
     entry->SetAttribute("userdata", item.url);
+    entry->SetAttribute("role", "link");
     if (scrolls) entry->SetAttribute("padding", "12,0,0,0");
     m_hotList->Add(entry);
   }

@@ -33,7 +33,8 @@ class Walk {
     DemoWizard wizard(layouts_, requests_, options_.workDir, options_.shotDir);
     const bool ok =
         wizard.Start(Launch("wizard-100.log")) && wizard.RequireScale(100) && wizard.WaitForCatalogue() &&
-        wizard.Shot("01-catalogue") && wizard.OpenVersionList(kScenarioVersions) &&
+        wizard.Shot("01-catalogue") && wizard.FocusLastControl("ButtonInit") &&
+        wizard.Shot("01-catalogue-focus") && wizard.OpenVersionList(kScenarioVersions) &&
         wizard.Shot("02-dropbox") && wizard.PickVersion(kPaidVersion.row, kScenarioVersions) &&
         wizard.StartVersion(1) && wizard.Shot("03-initialising") && ChoseVersion(wizard, kPaidVersion.id) &&
         wizard.WaitForPaymentPage() && wizard.Shot("04-payment") && QrCodeDecodes(wizard) &&
