@@ -22,6 +22,8 @@ packages=(
   rar
   # the player's executable (scripts/build-player.sh) and its tests: Debian 11 and 12 roots
   debootstrap binutils iproute2
+  # the screen-reader test: the accessibility bus and its Python client
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 
 sudo_cmd=()

@@ -14,7 +14,7 @@ test_binary="$build/tests/skin/skin_reference_test"
 layout_binary="$build/tests/ui/ui_layout_test"
 
 WIZARD_REBASELINE=1 WIZARD_TEST_OUTPUT="$build/test-output" "$test_binary" \
-  --gtest_filter='SkinReferenceTest.EveryPageAndDialogLooksAsItsReference'
+  --gtest_filter='SkinReferenceTest.EveryPageAndDialogLooksAsItsReference:SkinReferenceTest.TheFocusRingLooksAsItsReference'
 WIZARD_TEST_OUTPUT="$build/test-output" "$test_binary"
 WIZARD_REBASELINE=1 "$layout_binary" --gtest_filter='LayoutTest.*Golden*'
 "$layout_binary"

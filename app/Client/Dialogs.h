@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "WizardNames.h"
 #include "ui/WindowImplBase.h"
 #include "ui/controls/TextUI.h"
 
@@ -29,8 +30,8 @@ class CMessageDialog : public ui::WindowImplBase {
 class CCloseDialog : public CMessageDialog {
  public:
   CCloseDialog() : CMessageDialog("确定退出Vellicor-安装向导？") {}
-  std::string GetWindowClassName() const override { return "Quorvane-1-CloseDialog"; }
-  std::string GetSkinFile() override { return "CloseDialog.xml"; }
+  std::string GetWindowClassName() const override { return wizardnames::kCloseDialog.windowClass; }
+  std::string GetSkinFile() override { return wizardnames::kCloseDialog.layout; }
 
  protected:
   const char* MessageControlName() const override { return "TextClose"; }
@@ -41,8 +42,8 @@ class CCloseDialog : public CMessageDialog {
 class CCouponDialog : public CMessageDialog {
  public:
   using CMessageDialog::CMessageDialog;
-  std::string GetWindowClassName() const override { return "Quorvane-1-CouponDialog"; }
-  std::string GetSkinFile() override { return "CouponDialog.xml"; }
+  std::string GetWindowClassName() const override { return wizardnames::kCouponDialog.windowClass; }
+  std::string GetSkinFile() override { return wizardnames::kCouponDialog.layout; }
 
  protected:
   const char* MessageControlName() const override { return "TextCoupon"; }
@@ -52,8 +53,8 @@ class CCouponDialog : public CMessageDialog {
 class CServiceDialog : public CMessageDialog {
  public:
   using CMessageDialog::CMessageDialog;
-  std::string GetWindowClassName() const override { return "Quorvane-1-ServiceDialog"; }
-  std::string GetSkinFile() override { return "ServiceDialog.xml"; }
+  std::string GetWindowClassName() const override { return wizardnames::kServiceDialog.windowClass; }
+  std::string GetSkinFile() override { return wizardnames::kServiceDialog.layout; }
 
  protected:
   const char* MessageControlName() const override { return "TextService"; }

@@ -1,11 +1,11 @@
 #include "MainWindow.h"
 
+#include "WizardNames.h"
 #include "WizardTimers.h"
 #include "service/CatalogueAtStart.h"
 #include "service/MainWindowLink.h"
 #include "service/WorkerMessages.h"
 #include "ui/WindowMessages.h"
-#include "ui/controls/ScrollBarUI.h"
 
 CMainWindow* g_mainWindow = nullptr;
 
@@ -24,11 +24,11 @@ T* Find(const CMainWindow& window, const char* name) {
 CMainWindow::~CMainWindow() = default;
 
 std::string CMainWindow::GetWindowClassName() const {
-  return "Quorvane-1-MainWindow";
+  return wizardnames::kMainWindow.windowClass;
 }
 
 std::string CMainWindow::GetSkinFile() {
-  return "MainWindow.xml";
+  return wizardnames::kMainWindow.layout;
 }
 
 void CMainWindow::InitWindow() {
@@ -36,17 +36,12 @@ void CMainWindow::InitWindow() {
   if (m_gameWindow->GetBkImage() != kGameFrameImage) m_gameWindow->SetBkImage(kGameFrameImage);
   if (m_gameImage->GetBkImage() != kGamePictureImage) m_gameImage->SetBkImage(kGamePictureImage);
 
-  m_mask->SetVisible(false);
+  m_closeFlow.m_mask->SetVisible(false);
   m_buttonBack->SetVisible(false);
   m_buttonService->SetVisible(false);
   m_hotList->SetVisible(false);
   ShowPage(PAGE_START);
-  m_versionList->SetEnabled(false);
-  m_buttonInit->SetVisible(false);
-  m_buttonRefresh->SetVisible(false);
-  m_loadingText->SetVisible(true);
-  m_loading->Start();
-  m_loading->SetVisible(true);
+  m_startPage.ShowLoading();
 
   service::PublishMainWindow(GetChannel());
   service::StartWindowCatalogue();
@@ -58,40 +53,12 @@ void CMainWindow::FindControls() {
   m_buttonBack = Find<ui::CButtonUI>(*this, "ButtonBack");
   m_buttonService = Find<ui::CButtonUI>(*this, "ButtonService");
   m_hotList = Find<ui::CVerticalLayoutUI>(*this, "VLayoutHotList");
-  m_page1 = Find<ui::CContainerUI>(*this, "Page1");
-  m_versionList = Find<ui::CComboUI>(*this, "ComboVersionList");
-  m_loadingText = Find<ui::CButtonUI>(*this, "LoadingText");
-  m_loading = Find<ui::CLoadingUI>(*this, "Loading");
-  m_buttonInit = Find<ui::CButtonUI>(*this, "ButtonInit");
-  m_buttonRefresh = Find<ui::CButtonUI>(*this, "ButtonRefresh");
-  m_page2 = Find<ui::CContainerUI>(*this, "Page2");
-  m_textInitProgress = Find<ui::CTextUI>(*this, "TextInitProgress");
-  m_initProgress = Find<ui::CProgressUI>(*this, "InitProgress");
-  m_buttonRetry = Find<ui::CButtonUI>(*this, "ButtonRetry");
-  m_page3 = Find<ui::CContainerUI>(*this, "Page3");
-  m_textDesc[0] = Find<ui::CTextUI>(*this, "TextDesc1");
-  m_textDesc[1] = Find<ui::CTextUI>(*this, "TextDesc2");
-  m_textDesc[2] = Find<ui::CTextUI>(*this, "TextDesc3");
-  m_textDesc[3] = Find<ui::CTextUI>(*this, "TextDesc4");
-  m_payQrcode = Find<ui::CButtonUI>(*this, "PayQrcode");
-  m_buttonPaySuccess = Find<ui::CButtonUI>(*this, "ButtonPaySuccess");
-  m_buttonPayTimeout = Find<ui::CButtonUI>(*this, "ButtonPayTimeout");
-  m_buttonPayFailure = Find<ui::CButtonUI>(*this, "ButtonPayFailure");
-  m_page4 = Find<ui::CContainerUI>(*this, "Page4");
-  m_textDiskLack = Find<ui::CTextUI>(*this, "TextDiskLack");
-  m_editFolder = Find<ui::CEditUI>(*this, "EditFolder");
-  m_buttonBrowse = Find<ui::CButtonUI>(*this, "ButtonBrowse");
-  m_buttonDownload = Find<ui::CButtonUI>(*this, "ButtonDownload");
-  m_textDownloadProgress = Find<ui::CTextUI>(*this, "TextDownloadProgress");
-  m_downloadProgress = Find<ui::CProgressUI>(*this, "DownloadProgress");
-  m_page5 = Find<ui::CContainerUI>(*this, "Page5");
-  m_textMessage = Find<ui::CTextUI>(*this, "TextMessage");
-  m_buttonInstall = Find<ui::CButtonUI>(*this, "ButtonInstall");
-  m_buttonUnArchive = Find<ui::CButtonUI>(*this, "ButtonUnArchive");
-  m_buttonFolder = Find<ui::CButtonUI>(*this, "ButtonFolder");
-  m_textUnArchiveProgress = Find<ui::CTextUI>(*this, "TextUnArchiveProgress");
-  m_unArchiveProgress = Find<ui::CProgressUI>(*this, "UnArchiveProgress");
-  m_mask = Find<ui::CContainerUI>(*this, "Mask");
+  m_startPage.FindControls(*this);
+  m_versionPage.FindControls(*this);
+  m_paymentPage.FindControls(*this);
+  m_downloadPage.FindControls(*this);
+  m_installPage.FindControls(*this);
+  m_closeFlow.FindControls(*this);
 }
 
 // The pages and what moves between them; every move goes through here, so the page shown and
@@ -110,7 +77,8 @@ void CMainWindow::FindControls() {
 // stop reporting.
 void CMainWindow::ShowPage(WizardPage page) {
   g_currentPage = page;
-  ui::CContainerUI* pages[] = {m_page1, m_page2, m_page3, m_page4, m_page5};
+  ui::CContainerUI* pages[] = {m_startPage.m_page1, m_versionPage.m_page2, m_paymentPage.m_page3,
+                               m_downloadPage.m_page4, m_installPage.m_page5};
   for (int i = 0; i < 5; ++i) pages[i]->SetVisible(i + 1 == page);
 }
 
@@ -122,7 +90,7 @@ std::intptr_t CMainWindow::HandleCustomMessage(unsigned message, std::uintptr_t 
       break;
     case ui::kMsgSysCommand:
       if (wParam == ui::kScClose) {
-        if (m_closeEnabled) OnCloseRequest();
+        if (m_closeFlow.m_closeEnabled) m_closeFlow.OnCloseRequest(*this);
         handled = true;
       }
       break;
@@ -139,27 +107,16 @@ std::intptr_t CMainWindow::HandleCustomMessage(unsigned message, std::uintptr_t 
   return 0;
 }
 
-bool CMainWindow::KeepHotListPlace() {
-  ui::CScrollBarUI* scrollBar = m_hotList->GetVerticalScrollBar();
-  if (scrollBar == nullptr || !scrollBar->IsVisible()) return false;
-  const ui::DpiInfo dpi = GetDPIObj();
-  if (dpi.previousScale <= 0) return false;
-  const long long scaled = static_cast<long long>(scrollBar->GetScrollPos()) * dpi.scale;
-  // Rounded like MulDiv, so the list keeps its place in proportion to the new scale.
-  scrollBar->SetScrollPos(static_cast<int>((scaled + dpi.previousScale / 2) / dpi.previousScale));
-  return true;
-}
-
 void CMainWindow::OnTimer(unsigned id) {
   switch (id) {
     case TIMER_INIT_PROGRESS:
-      OnInitProgressTick();
+      m_versionPage.OnInitProgressTick(*this);
       break;
     case TIMER_PAYMENT_POLL:
-      OnPaymentPollTick();
+      m_paymentPage.OnPaymentPollTick(*this);
       break;
     case TIMER_PAID_DELAY:
-      OnPaidDelayTick();
+      m_paymentPage.OnPaidDelayTick(*this);
       break;
     default:
       break;

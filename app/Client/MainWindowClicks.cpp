@@ -1,4 +1,4 @@
-// Clicks on the main window, dispatched by the clicked control's name.
+// Clicks on the main window, dispatched by the clicked control's name to the page it belongs to.
 
 #include <string>
 
@@ -12,7 +12,7 @@ void CMainWindow::Notify(ui::TNotifyUI& msg) {
     if (name == "ButtonMin") {
       Minimize();
     } else if (name == "ButtonClose") {
-      OnCloseRequest();
+      m_closeFlow.OnCloseRequest(*this);
     } else if (name == "ButtonBack") {
       OnBack();
     } else if (name == "ButtonService") {
@@ -20,23 +20,21 @@ void CMainWindow::Notify(ui::TNotifyUI& msg) {
     } else if (name == "ButtonHot") {
       OpenHotLink(msg.pSender);
     } else if (name == "ButtonRefresh") {
-      OnRefresh();
-    } else if (name == "ButtonInit") {
-      OnInit();
-    } else if (name == "ButtonRetry") {
-      OnRetry();
+      m_startPage.OnRefresh();
+    } else if (name == "ButtonInit" || name == "ButtonRetry") {
+      m_versionPage.OnInit(*this);
     } else if (name == "ButtonPayTimeout" || name == "ButtonPayFailure") {
-      RequestVersionAgain();
+      VersionPage::RequestVersion(*this);
     } else if (name == "ButtonBrowse") {
-      OnBrowseFolder();
+      m_downloadPage.OnBrowseFolder(*this);
     } else if (name == "ButtonDownload") {
-      OnStartDownload();
+      m_downloadPage.OnStartDownload();
     } else if (name == "ButtonInstall") {
-      OnInstall();
+      m_installPage.OnInstall(m_downloadPage);
     } else if (name == "ButtonUnArchive") {
-      OnUnArchive();
+      m_installPage.OnUnArchive(m_downloadPage);
     } else if (name == "ButtonFolder") {
-      OnOpenFolder();
+      m_installPage.OnOpenFolder(m_downloadPage);
     }
   }
   WindowImplBase::Notify(msg);
@@ -49,7 +47,7 @@ void CMainWindow::OnBack() {
 }
 
 void CMainWindow::OnShowService() {
-  m_closeEnabled = false;
+  m_closeFlow.m_closeEnabled = false;
   ShowModalDialog(this, g_serviceDialog, m_serviceText);
-  m_closeEnabled = true;
+  m_closeFlow.m_closeEnabled = true;
 }

@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "DownloadPage.h"
 #include "MainWindow.h"
+#include "ProgressText.h"
 #include "install/DownloadFolder.h"
 #include "install/Downloader.h"
 #include "service/MainWindowLink.h"
@@ -12,18 +14,29 @@ namespace {
 
 const char kChooseFolderPrompt[] = "请选择下载文件夹";
 const char kChooseFolderTitle[] = "选择下载文件夹";
+const char kProgressPrefix[] = "下载进度";
 
 }  // namespace
 
 void CMainWindow::SetFolderSearch(install::FolderSearch search) {
-  m_folderSearch = std::move(search);
+  m_downloadPage.m_folderSearch = std::move(search);
 }
 
-void CMainWindow::EnterDownloadPage() {
-  m_buttonBack->SetVisible(true);
-  m_buttonService->SetVisible(true);
-  ShowHotListIfPage(PAGE_DOWNLOAD);
-  ShowPage(PAGE_DOWNLOAD);
+void DownloadPage::FindControls(const ui::WindowImplBase& window) {
+  m_page4 = window.FindControl<ui::CContainerUI>("Page4");
+  m_textDiskLack = window.FindControl<ui::CTextUI>("TextDiskLack");
+  m_editFolder = window.FindControl<ui::CEditUI>("EditFolder");
+  m_buttonBrowse = window.FindControl<ui::CButtonUI>("ButtonBrowse");
+  m_buttonDownload = window.FindControl<ui::CButtonUI>("ButtonDownload");
+  m_textDownloadProgress = window.FindControl<ui::CTextUI>("TextDownloadProgress");
+  m_downloadProgress = window.FindControl<ui::CProgressUI>("DownloadProgress");
+}
+
+void DownloadPage::EnterDownloadPage(CMainWindow& window) {
+  window.m_buttonBack->SetVisible(true);
+  window.m_buttonService->SetVisible(true);
+  window.ShowHotListIfPage(PAGE_DOWNLOAD);
+  window.ShowPage(PAGE_DOWNLOAD);
   m_textDiskLack->SetText("");
   m_editFolder->SetEnabled(true);
   m_buttonBrowse->SetEnabled(true);
@@ -38,16 +51,16 @@ void CMainWindow::EnterDownloadPage() {
   }
 }
 
-void CMainWindow::OnBrowseFolder() {
+void DownloadPage::OnBrowseFolder(CMainWindow& window) {
   const std::string before = m_editFolder->GetText();
-  if (const std::optional<std::string> chosen = ChooseFolder(kChooseFolderTitle)) {
+  if (const std::optional<std::string> chosen = window.ChooseFolder(kChooseFolderTitle)) {
     m_editFolder->SetText(*chosen);
   }
   // A cancelled chooser, or the folder already shown, leaves the free-space message as it was.
   if (m_editFolder->GetText() != before) m_textDiskLack->SetText("");
 }
 
-void CMainWindow::OnStartDownload() {
+void DownloadPage::OnStartDownload() {
   const std::string folder = m_editFolder->GetText();
   // The prompt, or any text that is not a folder path, measures 0 and so asks for another folder.
   if (install::GetAvailableDiskSpace(folder) > m_downloadOffer.size) {
@@ -62,7 +75,11 @@ void CMainWindow::OnStartDownload() {
   }
 }
 
-void CMainWindow::OnDownloadFailed() {
+void DownloadPage::OnDownloadProgress(int percent) {
+  ShowPercent(m_textDownloadProgress, kProgressPrefix, m_downloadProgress, percent);
+}
+
+void DownloadPage::OnDownloadFailed() {
   m_editFolder->SetEnabled(true);
   m_buttonBrowse->SetEnabled(true);
   m_buttonDownload->SetEnabled(true);

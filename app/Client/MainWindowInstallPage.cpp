@@ -1,34 +1,53 @@
 // The install page: extraction of an archive or the installer's start, and showing the downloaded file.
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "DownloadPage.h"
+#include "InstallPage.h"
 #include "MainWindow.h"
+#include "ProgressText.h"
+#include "install/ArchiveName.h"
 #include "install/Extraction.h"
+#include "install/GameFolder.h"
+#include "install/PlainFileName.h"
 #include "platform/Desktop.h"
 #include "service/MainWindowLink.h"
 
 namespace {
 
-// The name decides: an archive is extracted, anything else is run as an installer.
-bool IsArchiveName(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const char* extension : {".rar", ".zip", ".7z"}) {
-    if (name.find(extension) != std::string::npos) return true;
-  }
-  return false;
+const char kProgressPrefix[] = "解压进度";
+
+// The downloaded file, from the download page's current texts, while it is there as a regular file. The
+// player may have moved or deleted it since: then the page's buttons do nothing. The offer's name is
+// checked again here, not only when the download started: a late offer of the version page (its request
+// made before the download) replaces it, and an absolute name would otherwise name any program on the disk.
+std::optional<std::string> DownloadedFile(const DownloadPage& download) {
+  if (!install::IsPlainFileName(download.m_downloadOffer.filename)) return std::nullopt;
+  const std::filesystem::path file =
+      std::filesystem::path(download.m_editFolder->GetText()) / download.m_downloadOffer.filename;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  return file.string();
 }
 
 }  // namespace
 
-void CMainWindow::EnterInstallPage() {
-  ShowHotListIfPage(PAGE_INSTALL);
-  ShowPage(PAGE_INSTALL);
-  const bool archive = IsArchiveName(m_downloadOffer.filename);
+void InstallPage::FindControls(const ui::WindowImplBase& window) {
+  m_page5 = window.FindControl<ui::CContainerUI>("Page5");
+  m_textMessage = window.FindControl<ui::CTextUI>("TextMessage");
+  m_buttonInstall = window.FindControl<ui::CButtonUI>("ButtonInstall");
+  m_buttonUnArchive = window.FindControl<ui::CButtonUI>("ButtonUnArchive");
+  m_buttonFolder = window.FindControl<ui::CButtonUI>("ButtonFolder");
+  m_textUnArchiveProgress = window.FindControl<ui::CTextUI>("TextUnArchiveProgress");
+  m_unArchiveProgress = window.FindControl<ui::CProgressUI>("UnArchiveProgress");
+}
+
+void InstallPage::EnterInstallPage(CMainWindow& window, const DownloadPage& download) {
+  window.ShowHotListIfPage(PAGE_INSTALL);
+  window.ShowPage(PAGE_INSTALL);
+  const bool archive = install::IsArchiveName(download.m_downloadOffer.filename);
   m_textMessage->SetText(archive ? "解压游戏前请退出杀毒软件，避免游戏被误拦截删除导致解压失败"
                                  : "安装游戏前请退出杀毒软件，避免游戏被误拦截删除导致安装失败");
   m_buttonInstall->SetVisible(!archive);
@@ -39,54 +58,47 @@ void CMainWindow::EnterInstallPage() {
   m_unArchiveProgress->SetValue(0);
 }
 
-// The downloaded file, from the page's current texts, while it is there as a regular file. The player
-// may have moved or deleted it since: then the page's buttons do nothing.
-std::optional<std::string> CMainWindow::DownloadedFile() const {
-  const std::filesystem::path file =
-      std::filesystem::path(m_editFolder->GetText()) / m_downloadOffer.filename;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  return file.string();
-}
-
-void CMainWindow::OnInstall() {
+void InstallPage::OnInstall(const DownloadPage& download) {
   // Each click starts the installer again; the wizard does not wait for it.
-  if (const std::optional<std::string> file = DownloadedFile()) {
-    platform::CurrentDesktop().LaunchInstaller(*file, m_editFolder->GetText());
+  if (const std::optional<std::string> file = DownloadedFile(download)) {
+    platform::CurrentDesktop().LaunchInstaller(*file, download.m_editFolder->GetText());
   }
 }
 
-void CMainWindow::OnUnArchive() {
-  const std::optional<std::string> file = DownloadedFile();
+void InstallPage::OnUnArchive(const DownloadPage& download) {
+  const std::optional<std::string> file = DownloadedFile(download);
   if (!file) return;
   m_buttonUnArchive->SetEnabled(false);
   m_buttonFolder->SetEnabled(false);
   m_textUnArchiveProgress->SetText("");
   m_unArchiveProgress->SetValue(0);
-  install::StartExtraction(*file, m_editFolder->GetText());
+  install::StartExtraction(*file, download.m_editFolder->GetText());
 }
 
-void CMainWindow::OnOpenFolder() {
-  if (const std::optional<std::string> file = DownloadedFile()) platform::CurrentDesktop().ShowItem(*file);
+void InstallPage::OnOpenFolder(const DownloadPage& download) {
+  if (const std::optional<std::string> file = DownloadedFile(download))
+    platform::CurrentDesktop().ShowItem(*file);
 }
 
-void CMainWindow::OnExtractionDone() {
+void InstallPage::OnExtractionProgress(int percent) {
+  ShowPercent(m_textUnArchiveProgress, kProgressPrefix, m_unArchiveProgress, percent);
+}
+
+void InstallPage::OnExtractionDone(const DownloadPage& download) {
   m_buttonUnArchive->SetEnabled(true);
   m_buttonFolder->SetEnabled(true);
   m_textUnArchiveProgress->SetText("解压完成，打开下载文件夹开始游戏");
   // The game's folder is named like the archive without its last extension ("game.7z.exe" gives
   // "game.7z"); it opens only when the archive brought such a folder.
-  const std::string& name = m_downloadOffer.filename;
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return;
-  const std::filesystem::path gameFolder =
-      std::filesystem::path(m_editFolder->GetText()) / name.substr(0, dot);
-  std::error_code error;
-  if (std::filesystem::is_directory(gameFolder, error))
-    platform::CurrentDesktop().OpenFolder(gameFolder.string());
+  if (!install::IsPlainFileName(download.m_downloadOffer.filename)) return;
+  const std::optional<std::string> name = install::GameFolderName(download.m_downloadOffer.filename);
+  if (!name) return;
+  if (const std::optional<std::filesystem::path> folder =
+          install::FindGameFolder(download.m_editFolder->GetText(), *name))
+    platform::CurrentDesktop().OpenFolder(folder->string());
 }
 
-void CMainWindow::OnExtractionFailed() {
+void InstallPage::OnExtractionFailed() {
   m_buttonUnArchive->SetEnabled(true);
   m_buttonFolder->SetEnabled(true);
   m_textUnArchiveProgress->SetText("解压失败，请退出杀毒软件、检查磁盘剩余空间、打开下载文件夹自行解压");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "MainWindow.h"
+#include "PaymentPage.h"
 #include "QrImage.h"
 #include "WizardTimers.h"
 #include "service/MainWindowLink.h"
@@ -13,15 +14,32 @@ namespace {
 const char kQrImageName[] = "payqrcode";
 }
 
-void CMainWindow::EnterPaymentPage() {
-  m_buttonBack->SetVisible(true);
-  if (m_vip != 0) m_buttonService->SetVisible(true);
-  ShowHotListIfPage(PAGE_PAYMENT);
-  ShowPage(PAGE_PAYMENT);
-  ShowPaymentOffer();
+void PaymentPage::FindControls(const ui::WindowImplBase& window) {
+  m_page3 = window.FindControl<ui::CContainerUI>("Page3");
+  m_textDesc[0] = window.FindControl<ui::CTextUI>("TextDesc1");
+  m_textDesc[1] = window.FindControl<ui::CTextUI>("TextDesc2");
+  m_textDesc[2] = window.FindControl<ui::CTextUI>("TextDesc3");
+  m_textDesc[3] = window.FindControl<ui::CTextUI>("TextDesc4");
+  m_payQrcode = window.FindControl<ui::CButtonUI>("PayQrcode");
+  m_buttonPaySuccess = window.FindControl<ui::CButtonUI>("ButtonPaySuccess");
+  m_buttonPayTimeout = window.FindControl<ui::CButtonUI>("ButtonPayTimeout");
+  m_buttonPayFailure = window.FindControl<ui::CButtonUI>("ButtonPayFailure");
 }
 
-void CMainWindow::ShowPaymentOffer() {
+void PaymentPage::EnterPaymentPage(CMainWindow& window) {
+  window.m_buttonBack->SetVisible(true);
+  if (window.m_vip != 0) window.m_buttonService->SetVisible(true);
+  window.ShowHotListIfPage(PAGE_PAYMENT);
+  window.ShowPage(PAGE_PAYMENT);
+  ShowPaymentOffer(window);
+}
+
+void PaymentPage::OnOffer(CMainWindow& window, const service::PaymentOffer& offer) {
+  m_paymentOffer = offer;
+  if (g_currentPage == PAGE_PAYMENT) ShowPaymentOffer(window);
+}
+
+void PaymentPage::ShowPaymentOffer(CMainWindow& window) {
   const std::string* lines[] = {&m_paymentOffer.desc1, &m_paymentOffer.desc2, &m_paymentOffer.desc3,
                                 &m_paymentOffer.desc4};
   for (int i = 0; i < 4; ++i) m_textDesc[i]->SetText(*lines[i]);
@@ -40,40 +58,40 @@ void CMainWindow::ShowPaymentOffer() {
     std::free(png);
   }
 
-  SetTimer(TIMER_PAYMENT_POLL, kPaymentPollPeriodMs);
+  window.SetTimer(TIMER_PAYMENT_POLL, kPaymentPollPeriodMs);
   m_paymentShown = true;
 }
 
-void CMainWindow::OnPaymentPollTick() {
+void PaymentPage::OnPaymentPollTick(CMainWindow& window) {
   if (g_currentPage == PAGE_PAYMENT) {
     service::StartPaymentCheck(m_paymentOffer.odr);
   } else {
-    KillTimer(TIMER_PAYMENT_POLL);
+    window.KillTimer(TIMER_PAYMENT_POLL);
   }
 }
 
-void CMainWindow::OnPaymentPaid(const service::DownloadOffer& offer) {
-  KillTimer(TIMER_PAYMENT_POLL);
-  m_downloadOffer = offer;
+void PaymentPage::OnPaymentPaid(CMainWindow& window, const service::DownloadOffer& offer) {
+  window.KillTimer(TIMER_PAYMENT_POLL);
+  window.m_downloadPage.m_downloadOffer = offer;
   if (g_currentPage != PAGE_PAYMENT) return;
   m_unpaid = false;
   ShowPaymentResult(m_buttonPaySuccess);
-  SetTimer(TIMER_PAID_DELAY, kPaidDelayMs);
+  window.SetTimer(TIMER_PAID_DELAY, kPaidDelayMs);
 }
 
 // At most one result tile shows; it covers the code, which stays visible beneath it.
-void CMainWindow::OnPaymentClosed(ui::CButtonUI* result) {
-  KillTimer(TIMER_PAYMENT_POLL);
+void PaymentPage::OnPaymentClosed(CMainWindow& window, ui::CButtonUI* result) {
+  window.KillTimer(TIMER_PAYMENT_POLL);
   if (g_currentPage == PAGE_PAYMENT) ShowPaymentResult(result);
 }
 
-void CMainWindow::ShowPaymentResult(ui::CButtonUI* shown) {
+void PaymentPage::ShowPaymentResult(ui::CButtonUI* shown) {
   for (ui::CButtonUI* tile : {m_buttonPaySuccess, m_buttonPayTimeout, m_buttonPayFailure}) {
     tile->SetVisible(tile == shown);
   }
 }
 
-void CMainWindow::OnPaidDelayTick() {
-  KillTimer(TIMER_PAID_DELAY);
-  if (g_currentPage == PAGE_PAYMENT) EnterDownloadPage();
+void PaymentPage::OnPaidDelayTick(CMainWindow& window) {
+  window.KillTimer(TIMER_PAID_DELAY);
+  if (g_currentPage == PAGE_PAYMENT) window.m_downloadPage.EnterDownloadPage(window);
 }

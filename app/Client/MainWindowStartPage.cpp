@@ -1,34 +1,39 @@
-// The start page: the catalogue's kept values, the hot list, the version combo, hot-link clicks and the
-// refresh after a catalogue without versions.
+// The start page: the animation while the catalogue loads, the version combo, and the refresh after a
+// catalogue without versions.
 
-#include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "MainWindow.h"
-#include "platform/Desktop.h"
+#include "StartPage.h"
 #include "service/CatalogueRequest.h"
 #include "ui/controls/ListLabelElementUI.h"
 
-namespace {
+void StartPage::FindControls(const ui::WindowImplBase& window) {
+  m_page1 = window.FindControl<ui::CContainerUI>("Page1");
+  m_versionList = window.FindControl<ui::CComboUI>("ComboVersionList");
+  m_loadingText = window.FindControl<ui::CButtonUI>("LoadingText");
+  m_loading = window.FindControl<ui::CLoadingUI>("Loading");
+  m_buttonInit = window.FindControl<ui::CButtonUI>("ButtonInit");
+  m_buttonRefresh = window.FindControl<ui::CButtonUI>("ButtonRefresh");
+}
 
-// The list shows at most this many rows; longer lists scroll.
-constexpr int kHotListVisibleRows = 11;
-constexpr int kHotListRowHeight = 32;
-// The list's inset: 40 pixels of header above the rows and 8 below them.
-constexpr int kHotListInsetHeight = 48;
+void StartPage::ShowLoading() {
+  m_versionList->SetEnabled(false);
+  m_buttonInit->SetVisible(false);
+  m_buttonRefresh->SetVisible(false);
+  StartLoading();
+}
 
-const char kServiceButtonBesideHotList[] = "510,70,180,40";
+void StartPage::StartLoading() {
+  m_loadingText->SetVisible(true);
+  m_loading->Start();
+  m_loading->SetVisible(true);
+}
 
-}  // namespace
-
-void CMainWindow::ApplyCatalogue(const service::CatalogueResult& catalogue, bool versionsArrived) {
-  m_vip = catalogue.vip;
-  m_hotPage = catalogue.hotpage;
-  m_serviceText = catalogue.service;
-  m_couponText = catalogue.cp;
-
-  RebuildHotList(catalogue.hotlist);
-
+void StartPage::ApplyCatalogue(CMainWindow& window, const service::CatalogueResult& catalogue,
+                               bool versionsArrived) {
+  window.KeepCatalogueValues(catalogue);
   if (versionsArrived) {
     FillVersionList(catalogue.versionlist);
     m_buttonInit->SetVisible(true);
@@ -40,36 +45,7 @@ void CMainWindow::ApplyCatalogue(const service::CatalogueResult& catalogue, bool
   m_loading->SetVisible(false);
 }
 
-void CMainWindow::RebuildHotList(const std::vector<service::HotItem>& hotlist) {
-  m_hotList->RemoveAll();
-  const int count = static_cast<int>(hotlist.size());
-  if (count == 0) {
-    m_hotList->SetVisible(false);
-    return;
-  }
-  // Past the visible rows a scroll bar appears; the padding keeps the captions clear of it.
-  const bool scrolls = count > kHotListVisibleRows;
-  for (const service::HotItem& item : hotlist) {
-    auto* entry = new ui::CButtonUI;
-    entry->SetAttribute("text", item.name);
-    entry->SetAttribute("font", "1");
-    entry->SetAttribute("float", "false");
-    entry->SetAttribute("name", "ButtonHot");
-    entry->SetAttribute("height", "32");
-    entry->SetAttribute("align", "center");
-    entry->SetAttribute("valign", "vcenter");
-    entry->SetAttribute("endellipsis", "true");
-    entry->SetAttribute("wordbreak", "false");
-    entry->SetAttribute("hottextcolor", "0xffff8d1a");
-    entry->SetAttribute("userdata", item.url);
-    if (scrolls) entry->SetAttribute("padding", "12,0,0,0");
-    m_hotList->Add(entry);
-  }
-  m_hotList->SetFixedHeight(kHotListInsetHeight + kHotListRowHeight * std::min(count, kHotListVisibleRows));
-  if (m_vip != 0 || m_hotPage == 1) ShowHotList();
-}
-
-void CMainWindow::FillVersionList(const std::vector<service::VersionItem>& versions) {
+void StartPage::FillVersionList(const std::vector<service::VersionItem>& versions) {
   for (const service::VersionItem& version : versions) {
     auto* item = new ui::CListLabelElementUI;
     item->SetAttribute("text", version.name);
@@ -83,25 +59,19 @@ void CMainWindow::FillVersionList(const std::vector<service::VersionItem>& versi
   m_versionList->SetEnabled(true);
 }
 
-void CMainWindow::ShowHotListIfPage(WizardPage page) {
-  if (m_hotPage == page && m_hotList->GetCount() > 0) ShowHotList();
-}
-
-void CMainWindow::ShowHotList() {
-  m_buttonService->SetAttribute("pos", kServiceButtonBesideHotList);
-  m_hotList->SetVisible(true);
-}
-
-void CMainWindow::OpenHotLink(ui::CControlUI* entry) {
-  // The link comes from the service: only a web link is handed on, so it can never start a local program.
-  const std::string& url = entry->GetUserData();
-  if (platform::IsWebLink(url)) platform::CurrentDesktop().OpenLink(url);
-}
-
-void CMainWindow::OnRefresh() {
+void StartPage::OnRefresh() {
   m_buttonRefresh->SetVisible(false);
-  m_loadingText->SetVisible(true);
-  m_loading->Start();
-  m_loading->SetVisible(true);
+  StartLoading();
   service::StartCatalogueRequest();
+}
+
+// The combo item's user data holds the version's id.
+std::optional<std::int32_t> StartPage::SelectedVersionId() const {
+  ui::CControlUI* item = m_versionList->GetItemAt(m_versionList->GetCurSel());
+  if (item == nullptr) return std::nullopt;
+  const std::string& text = item->GetUserData();
+  std::int32_t versionId = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), versionId);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return versionId;
 }

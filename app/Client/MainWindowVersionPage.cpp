@@ -1,60 +1,53 @@
 // The version page: the initialisation animation while the version request runs, the retry after a
 // failed one, and the answers that decide where the wizard goes next.
 
-#include <charconv>
-#include <string>
+#include <optional>
 
 #include "MainWindow.h"
+#include "VersionPage.h"
 #include "WizardTimers.h"
 #include "service/MainWindowLink.h"
 #include "service/VersionRequest.h"
 
-void CMainWindow::OnInit() {
-  ShowHotListIfPage(PAGE_VERSION);
-  ShowPage(PAGE_VERSION);
-  m_textInitProgress->SetVisible(true);
-  m_initProgress->SetValue(0);
-  m_initTicks = 0;
-  m_buttonRetry->SetVisible(false);
-  m_versionState = VERSION_PENDING;
-  SetTimer(TIMER_INIT_PROGRESS, kInitProgressPeriodMs);
-  StartSelectedVersionRequest();
+void VersionPage::FindControls(const ui::WindowImplBase& window) {
+  m_page2 = window.FindControl<ui::CContainerUI>("Page2");
+  m_textInitProgress = window.FindControl<ui::CTextUI>("TextInitProgress");
+  m_initProgress = window.FindControl<ui::CProgressUI>("InitProgress");
+  m_buttonRetry = window.FindControl<ui::CButtonUI>("ButtonRetry");
 }
 
-void CMainWindow::OnRetry() {
+// From the start page this shows the page; on a retry the page and its hot list are already shown.
+void VersionPage::OnInit(CMainWindow& window) {
+  window.ShowHotListIfPage(PAGE_VERSION);
+  window.ShowPage(PAGE_VERSION);
   m_buttonRetry->SetVisible(false);
   m_textInitProgress->SetVisible(true);
   m_initProgress->SetValue(0);
   m_initTicks = 0;
   m_versionState = VERSION_PENDING;
-  SetTimer(TIMER_INIT_PROGRESS, kInitProgressPeriodMs);
-  StartSelectedVersionRequest();
+  window.SetTimer(TIMER_INIT_PROGRESS, kInitProgressPeriodMs);
+  RequestVersion(window);
 }
 
-void CMainWindow::RequestVersionAgain() {
-  StartSelectedVersionRequest();
+// The version is read from the combo at the moment of asking.
+void VersionPage::RequestVersion(CMainWindow& window) {
+  if (const std::optional<std::int32_t> versionId = window.m_startPage.SelectedVersionId()) {
+    service::StartVersionRequest(*versionId, window.m_closeFlow.m_couponAccepted);
+  }
 }
 
-// The version is read from the combo at the moment of the click: its item's user data holds the id.
-void CMainWindow::StartSelectedVersionRequest() {
-  ui::CControlUI* item = m_versionList->GetItemAt(m_versionList->GetCurSel());
-  if (item == nullptr) return;
-  const std::string& text = item->GetUserData();
-  std::int32_t versionId = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), versionId);
-  if (error != std::errc() || end != text.data() + text.size()) return;
-  service::StartVersionRequest(versionId, m_couponAccepted);
-}
-
-void CMainWindow::OnVersionPayment(const service::PaymentOffer& offer) {
+void VersionPage::OnVersionPayment(CMainWindow& window, const service::PaymentOffer& offer) {
   m_versionState = VERSION_PAYMENT;
-  m_paymentOffer = offer;
-  if (g_currentPage == PAGE_PAYMENT) ShowPaymentOffer();
+  window.m_paymentPage.OnOffer(window, offer);
 }
 
-void CMainWindow::OnVersionFree(const service::DownloadOffer& offer) {
+void VersionPage::OnVersionFree(CMainWindow& window, const service::DownloadOffer& offer) {
   m_versionState = VERSION_FREE;
-  m_downloadOffer = offer;
+  window.m_downloadPage.m_downloadOffer = offer;
+}
+
+void VersionPage::OnVersionFailed() {
+  m_versionState = VERSION_FAILED;
 }
 
 // One tick of the initialisation animation. The bar always runs a whole cycle of 100 ticks before the
@@ -64,7 +57,7 @@ void CMainWindow::OnVersionFree(const service::DownloadOffer& offer) {
 //   tick 101      PENDING: bar and count back to 0, the timer keeps running
 //                 PAYMENT: stop, payment page     FREE: stop, download page
 //                 FAILED:  stop, back and retry buttons shown
-void CMainWindow::OnInitProgressTick() {
+void VersionPage::OnInitProgressTick(CMainWindow& window) {
   ++m_initTicks;
   if (m_initTicks <= 100) {
     m_initProgress->SetValue(m_initTicks);
@@ -76,16 +69,16 @@ void CMainWindow::OnInitProgressTick() {
       m_initTicks = 0;
       break;
     case VERSION_PAYMENT:
-      KillTimer(TIMER_INIT_PROGRESS);
-      EnterPaymentPage();
+      window.KillTimer(TIMER_INIT_PROGRESS);
+      window.m_paymentPage.EnterPaymentPage(window);
       break;
     case VERSION_FREE:
-      KillTimer(TIMER_INIT_PROGRESS);
-      EnterDownloadPage();
+      window.KillTimer(TIMER_INIT_PROGRESS);
+      window.m_downloadPage.EnterDownloadPage(window);
       break;
-    default:
-      KillTimer(TIMER_INIT_PROGRESS);
-      m_buttonBack->SetVisible(true);
+    case VERSION_FAILED:
+      window.KillTimer(TIMER_INIT_PROGRESS);
+      window.m_buttonBack->SetVisible(true);
       m_textInitProgress->SetVisible(false);
       m_initProgress->SetValue(0);
       m_initTicks = 0;

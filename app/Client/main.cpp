@@ -14,10 +14,10 @@
 #include "crash/CrashHandler.h"
 #include "crash/CrashReportMode.h"
 #include "platform/ActivationToken.h"
+#include "platform/DetachedWorkers.h"
 #include "platform/SingleInstance.h"
 #include "service/CatalogueAtStart.h"
 #include "service/RunReport.h"
-#include "service/Worker.h"
 #include "skin/SkinPackage.h"
 #include "ui/gtk/GtkHost.h"
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   CreateDesktopShortcut();
   // Workers still waiting for the service are not waited for; the process ends under them without
   // tearing down the libraries and objects they are using.
-  if (service::RunningWorkers() > 0) std::_Exit(0);
+  if (platform::RunningWorkers() > 0) std::_Exit(0);
   curl_global_cleanup();
   return 0;
 }

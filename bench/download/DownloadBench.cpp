@@ -3,10 +3,10 @@
 // text and bar. Usage: bench_download_wizard URL FOLDER FILE_NAME CA_FILE, or bench_download_wizard --idle
 // for the same process set up without a download (the baseline of its memory). Exit code 0 when the
 // download is done; the number of progress messages handled goes to standard error.
-#include "install/DownloadOptions.h"
 #include "install/Downloader.h"
+#include "platform/DetachedWorkers.h"
+#include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
-#include "service/Worker.h"
 #include "service/WorkerMessages.h"
 #include "ui/WindowChannel.h"
 
@@ -64,14 +64,14 @@ int main(int argc, char** argv) {
   service::PublishMainWindow(channel);
   g_currentPage = PAGE_DOWNLOAD;
   if (!idle) {
-    install::SetDownloadOptions({argv[4], std::chrono::seconds(60)});
+    service::SetCaBundle(argv[4]);
     install::StartDownload(argv[1], argv[2], argv[3]);
     g_main_loop_run(loop);
   }
   service::PublishMainWindow(nullptr);
   channel->Close();
   // The worker ends right after its last message; the process waits for it before tearing down libcurl.
-  while (service::RunningWorkers() != 0) g_usleep(1000);
+  while (platform::RunningWorkers() != 0) g_usleep(1000);
   g_main_loop_unref(loop);
   if (!idle) std::fprintf(stderr, "progress messages: %ld\n", page.progressMessages);
   curl_global_cleanup();

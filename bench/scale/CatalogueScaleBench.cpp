@@ -5,8 +5,6 @@
 // [ROUNDS]; prints the milliseconds of each step, the best of the rounds. Exit code 0 when every round
 // ended with the install button shown and every entry in place.
 #include <curl/curl.h>
-#include <json/value.h>
-#include <json/writer.h>
 
 #include <algorithm>
 #include <charconv>
@@ -17,10 +15,12 @@
 #include <thread>
 
 #include "MainWindow.h"
+#include "WizardNames.h"
+#include "answers/CatalogueAnswer.h"
+#include "platform/DetachedWorkers.h"
 #include "service/CatalogueRequest.h"
 #include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
-#include "service/Worker.h"
 #include "skin/SkinPackage.h"
 #include "ui/Resources.h"
 #include "ui/controls/ComboUI.h"
@@ -35,43 +35,17 @@ double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::string CatalogueAnswer(int versions, int hotLinks) {
-  Json::Value data;
-  data["versionlist"] = Json::Value(Json::arrayValue);
-  for (int i = 0; i < versions; ++i) {
-    Json::Value item;
-    item["name"] = "版本 " + std::to_string(i + 1);
-    item["id"] = 100 + i;
-    data["versionlist"].append(item);
-  }
-  data["hotlist"] = Json::Value(Json::arrayValue);
-  for (int i = 0; i < hotLinks; ++i) {
-    Json::Value item;
-    item["name"] = "热门游戏 " + std::to_string(i + 1);
-    item["url"] = "https://hot.example/" + std::to_string(i + 1);
-    data["hotlist"].append(item);
-  }
-  data["vip"] = 1;
-  data["hotpage"] = 1;
-  Json::Value root;
-  root["code"] = "200";
-  root["data"] = data;
-  Json::StreamWriterBuilder builder;
-  builder["emitUTF8"] = true;
-  return Json::writeString(builder, root);
-}
-
 struct Steps {
   double read = 0, apply = 0, firstFrame = 0, scrolled = 0, dropBox = 0;
 };
 
 bool Round(ui::HeadlessHost& host, const std::string& answer, int versions, int hotLinks, Steps& steps) {
   auto window = std::make_unique<CMainWindow>();
-  if (!window->Create(nullptr, "Vellicor-安装向导")) return false;
+  if (!window->Create(nullptr, wizardnames::kTitle)) return false;
   // The window's own request goes to a closed port and fails at once; the catalogue comes next. In short
   // slices: the host looks at the condition only after a message, and the worker ends after its last.
   const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (!host.PumpUntil([] { return service::RunningWorkers() == 0; }, 5) && Clock::now() < deadline) {
+  while (!host.PumpUntil([] { return platform::RunningWorkers() == 0; }, 5) && Clock::now() < deadline) {
   }
 
   double read = 0;
@@ -135,7 +109,7 @@ int main(int argc, char** argv) {
   ui::SetHost(std::move(owned));
   const auto skin = SkinPackage();
   ui::SetResourceZip(skin.data(), skin.size());
-  const std::string answer = CatalogueAnswer(versions, hotLinks);
+  const std::string answer = answers::Envelope(answers::Catalogue(versions, hotLinks, 1, 1));
 
   Steps best{1e12, 1e12, 1e12, 1e12, 1e12};
   for (int round = 0; round < rounds; ++round) {

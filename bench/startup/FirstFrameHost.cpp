@@ -16,7 +16,7 @@ class FirstFrameHost::Watch final : public ui::HostWindowEvents {
   void OnMouseUp(int x, int y) override { events_.OnMouseUp(x, y); }
   void OnMouseLeave() override { events_.OnMouseLeave(); }
   void OnWheel(int x, int y, int delta) override { events_.OnWheel(x, y, delta); }
-  bool OnKey(unsigned keysym) override { return events_.OnKey(keysym); }
+  bool OnKey(unsigned keysym, unsigned modifiers) override { return events_.OnKey(keysym, modifiers); }
   void OnCloseRequest() override { events_.OnCloseRequest(); }
   void OnScaleChanged() override { events_.OnScaleChanged(); }
   void OnFocusChanged(bool focused) override { events_.OnFocusChanged(focused); }

@@ -10,13 +10,13 @@
 #include <iterator>
 
 #include "crash/CrashReportMode.h"
+#include "crash/CrashSignals.h"
 #include "crash/ReporterLaunch.h"
 #include "platform/SignalStack.h"
 
 namespace crash {
 namespace {
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr long kPassOnPollNanoseconds = 10'000'000;
 
 struct sigaction g_previous[std::size(kCrashSignals)];

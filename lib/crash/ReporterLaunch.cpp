@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "crash/CrashReportMode.h"
+#include "crash/CrashSignals.h"
 
 extern char** environ;
 
@@ -38,13 +40,45 @@ LaunchPlan* g_plan = nullptr;
 // The starting child's stack; only one reporter is ever started.
 alignas(64) char g_childStack[64 * 1024];
 
+// Set only by tests, before anything crashes.
+bool g_faultBeforeExec = false;
+
+// The kernel's own layout of a signal action, for rt_sigaction without the C library (which a sanitizer
+// may intercept, and which would want a restorer).
+struct KernelSigaction {
+  void (*handler)(int);
+  unsigned long flags;
+  void (*restorer)();
+  std::uint64_t mask;  // the kernel's signal set: 64 signals on every architecture we build for
+};
+
+// Leaves the child with nothing of the crashed process's handling: it copied the crash handler, which would
+// wait for ever for the crash this child is part of, and the alternate stack that handler is running on.
+void ForgetCrashHandling() {
+  KernelSigaction defaults{};
+  defaults.handler = SIG_DFL;
+  for (const int signal : kCrashSignals)
+    syscall(SYS_rt_sigaction, signal, &defaults, nullptr, sizeof defaults.mask);
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  syscall(SYS_sigaltstack, &off, nullptr);
+}
+
+// A wild write, as a damaged launch plan would make one.
+__attribute__((noinline, no_sanitize("null"))) void WriteToNull() {
+  volatile int* volatile target = nullptr;
+  *target = 1;
+}
+
 // Runs in the child, which shares the crashed process's memory until execve, so it touches nothing but
-// the prepared plan.
+// the prepared plan. A fault here ends the child by its signal, which releases the crashed process.
 int ExecReporter(void*) {
+  ForgetCrashHandling();
   // The crashed thread's blocked signals would otherwise stay blocked in the reporter.
   sigset_t none;
   sigemptyset(&none);
   syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, _NSIG / 8);
+  if (g_faultBeforeExec) WriteToNull();
   execve(kSelf, g_plan->argv, g_plan->envp.data());
   syscall(SYS_exit, 127);
   return 127;
@@ -83,6 +117,10 @@ bool PrepareReporterLaunch() {
   }
   g_plan = plan;
   return true;
+}
+
+void FaultInReporterChildForTesting() {
+  g_faultBeforeExec = true;
 }
 
 void StartAndWaitForReporter() {

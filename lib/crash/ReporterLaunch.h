@@ -17,4 +17,7 @@ bool PrepareReporterLaunch();
 // collects it. Signals of the reporter's end never reach this process.
 void StartAndWaitForReporter();
 
+// For tests: the reporter's starting child writes through a null pointer just before execve.
+void FaultInReporterChildForTesting();
+
 }  // namespace crash

@@ -37,9 +37,4 @@ ArchiveSurvey SurveyArchive(const std::string& archivePath) {
   return survey;
 }
 
-int ExtractionPercent(std::int64_t done, std::int64_t total) {
-  const auto percent = static_cast<unsigned __int128>(done) * 100 / static_cast<unsigned __int128>(total);
-  return percent > 100 ? 101 : static_cast<int>(percent);
-}
-
 }  // namespace install

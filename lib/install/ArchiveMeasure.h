@@ -26,8 +26,4 @@ struct ArchiveSurvey {
 // Reads the headers of the archive at `archivePath`, nothing else.
 ArchiveSurvey SurveyArchive(const std::string& archivePath);
 
-// done * 100 / total, truncated, for 0 <= done and 0 < total, without overflowing on large sizes; any
-// value past 100 comes back as 101.
-int ExtractionPercent(std::int64_t done, std::int64_t total);
-
 }  // namespace install

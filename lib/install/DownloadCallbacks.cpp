@@ -1,23 +1,28 @@
 #include "install/DownloadCallbacks.h"
 
+#include "install/Percent.h"
 #include "service/MainWindowLink.h"
 #include "service/WorkerMessages.h"
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace install {
 
 int DownloadProgressCallback(void*, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t) {
   // Leaving the page is how the user cancels: libcurl calls this at least once a second, even while idle.
   if (!service::IsPageShown(PAGE_DOWNLOAD)) return 1;
-  // No announced length, nothing yet, or more than announced: no percentage to show.
-  if (downloadTotal <= 0 || downloaded <= 0 || downloaded > downloadTotal) return 0;
-  // In 128 bits, so that no announced length can overflow the product.
-  const int percent = static_cast<int>(static_cast<unsigned __int128>(downloaded) * 100 /
-                                       static_cast<unsigned __int128>(downloadTotal));
-  service::SendToMainWindow<MSG_DOWNLOAD_PROGRESS>(service::Percent{percent});
+  // Sent at every call, even when the percentage has not moved, unlike the extraction's progress: libcurl
+  // calls back about once per 800 KiB, and the download benchmark measured no cost of
+  // it in processor or wall time (bench/README.md). The extraction reports after every data block of a few
+  // kilobytes, where a message each cost a round trip to the UI thread (22,600 futex calls for a 150 MB zip),
+  // so it sends only a changed percentage. No announced length, nothing yet, or past the total: nothing to
+  // show.
+  if (const std::optional<int> percent = ProgressPercent(downloaded, downloadTotal)) {
+    service::SendToMainWindow<MSG_DOWNLOAD_PROGRESS>(service::Percent{*percent});
+  }
   return 0;
 }
 

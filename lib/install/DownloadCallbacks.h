@@ -12,8 +12,8 @@ struct DownloadTarget {
 };
 
 // libcurl's transfer-progress callback, called as data arrives and about once a second while idle; no
-// user data. Aborts the transfer (returns 1) once the download page is no longer shown. While the total
-// is announced and not exceeded, sends the percentage to the window, at every call.
+// user data. Aborts the transfer (returns 1) once the download page is no longer shown. Sends the
+// percentage to the window at every call that has one (ProgressPercent).
 int DownloadProgressCallback(void* unused, curl_off_t downloadTotal, curl_off_t downloaded,
                              curl_off_t uploadTotal, curl_off_t uploaded);
 

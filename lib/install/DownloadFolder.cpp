@@ -2,9 +2,11 @@
 
 #include "platform/Mounts.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -24,14 +26,21 @@ bool MayWriteInto(const fs::path& folder) {
   return IsFolder(folder) && access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// The download folder inside `parent` can be used when it is a folder the user may write to, or when it
+// An existing folder is proposed only when no one but the player can change what lies in it: on a shared
+// drive (a 1777 data partition, a vfat or NTFS mount of mode 0777) another user could otherwise swap the
+// downloaded installer before the player starts it. lstat, so a link in its place is not followed.
+bool IsPlayersOwnFolder(const fs::path& folder, const struct stat& info) {
+  return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+         MayWriteInto(folder);
+}
+
+// The download folder inside `parent` can be used when it is the player's own folder (above), or when it
 // does not exist yet and the user may create it.
 bool MayUseDownloadFolder(const fs::path& parent) {
   const fs::path folder = parent / kDownloadFolderName;
-  std::error_code error;
-  const fs::file_status status = fs::status(folder, error);
-  if (fs::exists(status)) return MayWriteInto(folder);
-  return status.type() == fs::file_type::not_found && MayWriteInto(parent);
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) == 0) return IsPlayersOwnFolder(folder, info);
+  return errno == ENOENT && MayWriteInto(parent);
 }
 
 std::optional<std::string> HomeFolder(const FolderSearch& search) {

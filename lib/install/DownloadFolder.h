@@ -24,7 +24,8 @@ struct FolderSearch {
 };
 
 // The proposed download folder: <mount>/GameDownload on the first fixed drive (in mount-point order) where
-// the user may create that folder, or where it already is a folder the user may write to, and whose free
+// the user may create that folder, or where it already is a real folder (not a link) that the player (the
+// effective user) owns, may write to, and that neither group nor others may write to, and whose free
 // bytes are strictly greater than `required`; else $HOME/GameDownload under the same rules, measured on
 // the home folder; else nothing. Nothing is created on disk.
 std::optional<std::string> SelectDefaultDownloadFolder(std::uint64_t required,

@@ -7,8 +7,6 @@ namespace install {
 
 // Settings that hold for every download of the process.
 struct DownloadOptions {
-  // PEM file of the authorities that verify the download server; empty means the system store.
-  std::string caBundleFile;
   // A transfer that receives less than one byte per second for this long fails.
   std::chrono::seconds stallTimeLimit{60};
   // A server that takes the connection and never completes the TLS handshake is given up after this long;
@@ -16,8 +14,9 @@ struct DownloadOptions {
   std::chrono::seconds connectTimeLimit{15};
 };
 
-// The shell sets these once from the build settings; tests and the demo point them at their own server's
-// authority. Safe to call from any thread; a running download keeps the settings it started with.
+// The wizard keeps the defaults; tests shorten them. The authorities that verify a download are the
+// build's settings of the service (service::CurrentEndpoint). Safe to call from any thread; a running
+// download keeps the settings it started with.
 void SetDownloadOptions(DownloadOptions options);
 DownloadOptions CurrentDownloadOptions();
 

@@ -4,8 +4,9 @@
 #include "install/DownloadFolder.h"
 #include "install/DownloadOptions.h"
 #include "install/PlainFileName.h"
-#include "service/CurlVerification.h"
+#include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
+#include "service/VerifiedTransfer.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
 
@@ -15,40 +16,30 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 
 namespace install {
 namespace {
-
-// Redirects are followed, as many as the service client allows.
-constexpr long kMaxRedirects = 10;
-
-struct HandleFree {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-using HandlePtr = std::unique_ptr<CURL, HandleFree>;
 
 template <typename Value>
 bool Set(CURL* handle, CURLoption option, Value value) {
   return curl_easy_setopt(handle, option, value) == CURLE_OK;
 }
 
-bool SetTransferOptions(CURL* handle, const std::string& url, const DownloadOptions& options) {
-  bool ok = Set(handle, CURLOPT_URL, url.c_str()) && service::SetVerification(handle, options.caBundleFile) &&
-            Set(handle, CURLOPT_FOLLOWLOCATION, 1L) && Set(handle, CURLOPT_NOPROGRESS, 0L) &&
-            Set(handle, CURLOPT_XFERINFOFUNCTION, DownloadProgressCallback) &&
-            Set(handle, CURLOPT_ACCEPT_ENCODING, "") &&
-            Set(handle, CURLOPT_WRITEFUNCTION, WriteToFileCallback);
-  // The file is started or unpacked next, and the verified server is the only check it gets: HTTPS only,
-  // also for every redirect. An error status is no game file. A silent server must not hold the page,
-  // neither before its handshake nor after.
-  return ok && Set(handle, CURLOPT_PROTOCOLS_STR, "https") &&
-         Set(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") && Set(handle, CURLOPT_MAXREDIRS, kMaxRedirects) &&
-         Set(handle, CURLOPT_FAILONERROR, 1L) &&
-         Set(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connectTimeLimit.count())) &&
-         Set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) &&
-         Set(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallTimeLimit.count())) &&
-         Set(handle, CURLOPT_NOSIGNAL, 1L);
+service::CurlHandle OpenDownload(const std::string& url, const DownloadOptions& options,
+                                 const std::string& caBundleFile) {
+  // The file is started or unpacked next, and the verified server is the only check it gets. An error
+  // status is no game file. A silent server must not hold the page, neither before its handshake nor after.
+  service::CurlHandle handle =
+      service::OpenVerifiedTransfer(url, service::DownloadTrust(caBundleFile), options.connectTimeLimit);
+  if (!handle) return nullptr;
+  CURL* h = handle.get();
+  const bool ok = Set(h, CURLOPT_NOPROGRESS, 0L) &&
+                  Set(h, CURLOPT_XFERINFOFUNCTION, DownloadProgressCallback) &&
+                  Set(h, CURLOPT_WRITEFUNCTION, WriteToFileCallback) && Set(h, CURLOPT_FAILONERROR, 1L) &&
+                  Set(h, CURLOPT_LOW_SPEED_LIMIT, 1L) &&
+                  Set(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallTimeLimit.count()));
+  if (!ok) return nullptr;
+  return handle;
 }
 
 class TargetFile {
@@ -83,9 +74,9 @@ bool Download(const DownloadRequest& request) {
   // Checked before anything is made on disk, so a hostile name leaves no trace.
   if (!IsPlainFileName(request.fileName)) return false;
   if (!CreateDirectoryTree(request.folder)) return false;
-  HandlePtr handle(curl_easy_init());
+  const service::CurlHandle handle =
+      OpenDownload(request.url, CurrentDownloadOptions(), service::CurrentEndpoint().caBundleFile);
   if (!handle) return false;
-  if (!SetTransferOptions(handle.get(), request.url, CurrentDownloadOptions())) return false;
   TargetFile file(std::filesystem::path(request.folder) / request.fileName);
   if (!file.IsOpen()) return false;
   DownloadTarget target{file.fd()};
@@ -101,18 +92,13 @@ bool Download(const DownloadRequest& request) {
 }  // namespace
 
 void StartDownload(const std::string& url, const std::string& folder, const std::string& fileName) {
-  service::StartDetached([request = DownloadRequest{url, folder, fileName}] { RunDownload(request); });
+  service::StartWorker<MSG_DOWNLOAD_FAILED>(
+      PAGE_DOWNLOAD, [request = DownloadRequest{url, folder, fileName}] { RunDownload(request); });
 }
 
 void RunDownload(const DownloadRequest& request) {
-  const bool done = Download(request);
   // A page left meanwhile wants no answer: the user has moved on.
-  if (!service::IsPageShown(PAGE_DOWNLOAD)) return;
-  if (done) {
-    service::SendToMainWindow<MSG_DOWNLOAD_DONE>();
-  } else {
-    service::SendToMainWindow<MSG_DOWNLOAD_FAILED>();
-  }
+  service::EndWorker<MSG_DOWNLOAD_DONE, MSG_DOWNLOAD_FAILED>(PAGE_DOWNLOAD, Download(request));
 }
 
 }  // namespace install

@@ -16,6 +16,7 @@
 #include "install/ArchiveMeasure.h"
 #include "install/BeneathWriter.h"
 #include "install/ExtractionBounds.h"
+#include "install/Percent.h"
 #include "install/SpaceBound.h"
 #include "install/ThreadUtf8Locale.h"
 #include "service/MainWindowLink.h"
@@ -47,10 +48,10 @@ struct Progress {
 bool ReportProgress(Progress& progress, std::size_t length) {
   progress.done += static_cast<std::int64_t>(length);
   if (!service::IsPageShown(PAGE_INSTALL)) return false;
-  const int percent = ExtractionPercent(progress.done, progress.total);
-  if (percent >= 1 && percent <= 100 && percent != progress.lastSent) {
-    progress.lastSent = percent;
-    service::SendToMainWindow<MSG_EXTRACT_PROGRESS>(service::Percent{percent});
+  const std::optional<int> percent = ProgressPercent(progress.done, progress.total);
+  if (percent && *percent != progress.lastSent) {
+    progress.lastSent = *percent;
+    service::SendToMainWindow<MSG_EXTRACT_PROGRESS>(service::Percent{*percent});
   }
   return true;
 }
@@ -196,13 +197,8 @@ class Extraction {
 };
 
 void RunExtraction(const ExtractionRequest& request) {
-  const bool extracted = ExtractArchive(request.archivePath, request.destinationFolder);
-  if (!service::IsPageShown(PAGE_INSTALL)) return;
-  if (extracted) {
-    service::SendToMainWindow<MSG_EXTRACT_DONE>();
-  } else {
-    service::SendToMainWindow<MSG_EXTRACT_FAILED>();
-  }
+  service::EndWorker<MSG_EXTRACT_DONE, MSG_EXTRACT_FAILED>(
+      PAGE_INSTALL, ExtractArchive(request.archivePath, request.destinationFolder));
 }
 
 }  // namespace
@@ -232,7 +228,8 @@ bool ExtractArchive(const std::string& archivePath, const std::string& destinati
 }
 
 void StartExtraction(const std::string& archivePath, const std::string& destinationFolder) {
-  service::StartDetached(
+  service::StartWorker<MSG_EXTRACT_FAILED>(
+      PAGE_INSTALL,
       [request = ExtractionRequest{archivePath, destinationFolder}] { RunExtraction(request); });
 }
 

@@ -1,14 +1,13 @@
 #include "platform/Desktop.h"
 
 #include <gio/gio.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <system_error>
-#include <thread>
+#include <optional>
 
+#include "platform/DetachedWorkers.h"
 #include "platform/FileManager.h"
 #include "platform/InstallerLaunch.h"
 
@@ -36,21 +35,18 @@ class GioDesktop : public Desktop {
     if (fileUri.empty() || folderUri.empty()) return;
     // A file manager that the bus has to start first may take seconds to answer: the UI thread does not
     // wait for it.
-    try {
-      std::thread([fileUri, folderUri, openUri = openUri_] {
-        if (!ShowInFileManager(fileUri)) openUri(folderUri);
-      }).detach();
-    } catch (const std::system_error&) {
-      openUri_(folderUri);
-    }
+    const bool started = StartDetached([fileUri, folderUri, openUri = openUri_] {
+      if (!ShowInFileManager(fileUri)) openUri(folderUri);
+    });
+    if (!started) openUri_(folderUri);
   }
 
   void LaunchInstaller(const std::string& filePath, const std::string& workingFolder) override {
-    struct stat info {};
-    if (stat(filePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    if (IsExecutableImage(filePath)) {
-      AddOwnerExecute(filePath);
-      StartDetachedProgram(filePath, workingFolder);
+    const std::optional<InstallerFile> installer = InstallerFile::Open(filePath);
+    if (!installer) return;
+    if (installer->IsExecutableImage()) {
+      installer->AddOwnerExecute();
+      installer->StartDetached(workingFolder);
       return;
     }
     const std::string uri = FileUri(filePath);

@@ -1,20 +1,44 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform {
 
-// True for a file that the system runs by itself: an ELF image (an AppImage is one) or a script that
-// starts with "#!". False for anything else and for a file that cannot be read.
-bool IsExecutableImage(const std::string& path);
+// A downloaded installer, opened once. Everything done with it goes through this one descriptor, so the
+// file that was checked is the file that runs, whatever the path names by then (another user who may write
+// to the folder could rename something else into its place).
+class InstallerFile {
+ public:
+  // Opens `path` without following a link and keeps it only when it is a regular file that the player (the
+  // effective user) owns; nothing otherwise.
+  static std::optional<InstallerFile> Open(const std::string& path);
 
-// Adds the owner's execute bit to the file's mode; false when its mode cannot be read or changed.
-bool AddOwnerExecute(const std::string& path);
+  InstallerFile(InstallerFile&& other) noexcept;
+  InstallerFile& operator=(InstallerFile&& other) noexcept;
+  InstallerFile(const InstallerFile&) = delete;
+  InstallerFile& operator=(const InstallerFile&) = delete;
+  ~InstallerFile();
 
-// Starts the program at `path` (argv is the path alone, no shell) with `workingFolder` as its current
-// folder and the wizard's environment. It is not a child of the wizard: an intermediate process starts it
-// and is reaped at once, so nothing waits for the program and it leaves no zombie. False when it could
-// not be started.
-bool StartDetachedProgram(const std::string& path, const std::string& workingFolder);
+  // True for a file that the system runs by itself: an ELF image (an AppImage is one) or a script that
+  // starts with "#!".
+  bool IsExecutableImage() const;
+
+  // Adds the owner's execute bit to the file's mode; false when it cannot be changed.
+  bool AddOwnerExecute() const;
+
+  // Starts the opened file (argv is `path` alone, no shell) with `workingFolder` as its current folder and
+  // the wizard's environment. It is not a child of the wizard: an intermediate process starts it and is
+  // reaped at once, so nothing waits for the program and it leaves no zombie. The program inherits no
+  // descriptor of the wizard's but the standard three and, for a script, the installer's own (see the
+  // source). False when it could not be started.
+  bool StartDetached(const std::string& workingFolder) const;
+
+ private:
+  InstallerFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+  int fd_ = -1;
+  std::string path_;
+};
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "platform/ActivationToken.h"
 #include "platform/PresentMessage.h"
@@ -32,72 +34,87 @@ constexpr guint kReadBoundSeconds = 2;
 // How long a second instance waits for the first to take its request.
 constexpr time_t kRequestBoundSeconds = 1;
 
+// Owning handles for what is made here, so that every path frees it.
+template <class T>
+using GObjectHandle = std::unique_ptr<T, GObjectUnref>;
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+
+// One request being read. It owns its connection, its cancellable and its read timeout; while a read is
+// in flight the read owns the request, and whoever takes it back last frees it.
 struct PendingRequest {
+  PendingRequest(const PendingRequest&) = delete;
+  PendingRequest& operator=(const PendingRequest&) = delete;
+  PendingRequest(std::weak_ptr<SingleInstance::PresentHandler> handler, GSocketConnection* connection)
+      : onPresent(std::move(handler)),
+        connection(G_SOCKET_CONNECTION(g_object_ref(connection))),
+        cancellable(g_cancellable_new()) {}
+  ~PendingRequest() {
+    if (timeout != 0) g_source_remove(timeout);
+  }
+
   std::weak_ptr<SingleInstance::PresentHandler> onPresent;
-  GSocketConnection* connection = nullptr;
-  GCancellable* cancellable = nullptr;
+  GObjectHandle<GSocketConnection> connection;
+  GObjectHandle<GCancellable> cancellable;
   guint timeout = 0;
   PresentMessage message;
 };
 
 // The window comes forward for any request of this user; only the token depends on the message.
-void Finish(PendingRequest* request, bool whole) {
-  if (request->timeout != 0) g_source_remove(request->timeout);
+void Finish(std::unique_ptr<PendingRequest> request, bool whole) {
+  if (request->timeout != 0) g_source_remove(std::exchange(request->timeout, 0));
   const std::string token = whole ? request->message.Token() : std::string();
   if (const auto onPresent = request->onPresent.lock(); onPresent && *onPresent) (*onPresent)(token);
-  g_object_unref(request->cancellable);
-  g_object_unref(request->connection);
-  delete request;
 }
 
 gboolean OnReadTimeout(gpointer data) {
   auto* request = static_cast<PendingRequest*>(data);
   request->timeout = 0;
-  g_cancellable_cancel(request->cancellable);
+  g_cancellable_cancel(request->cancellable.get());
   return G_SOURCE_REMOVE;
 }
 
-void ReadMore(PendingRequest* request);
+void ReadMore(std::unique_ptr<PendingRequest> request);
 
 void OnRead(GObject* stream, GAsyncResult* result, gpointer data) {
-  auto* request = static_cast<PendingRequest*>(data);
+  std::unique_ptr<PendingRequest> request(static_cast<PendingRequest*>(data));
   GError* error = nullptr;
   const gssize read = g_input_stream_read_finish(G_INPUT_STREAM(stream), result, &error);
+  const std::unique_ptr<GError, GErrorFree> failure(error);
   if (read < 0) {
-    g_error_free(error);
-    Finish(request, false);
-    return;
-  }
-  if (request->message.Add(static_cast<std::size_t>(read))) {
-    Finish(request, true);
+    Finish(std::move(request), false);
+  } else if (request->message.Add(static_cast<std::size_t>(read))) {
+    Finish(std::move(request), true);
   } else {
-    ReadMore(request);
+    ReadMore(std::move(request));
   }
 }
 
-void ReadMore(PendingRequest* request) {
-  GInputStream* input = g_io_stream_get_input_stream(G_IO_STREAM(request->connection));
-  g_input_stream_read_async(input, request->message.Room(), request->message.RoomLeft(), G_PRIORITY_DEFAULT,
-                            request->cancellable, OnRead, request);
+void ReadMore(std::unique_ptr<PendingRequest> request) {
+  GInputStream* input = g_io_stream_get_input_stream(G_IO_STREAM(request->connection.get()));
+  PendingRequest& reading = *request;
+  g_input_stream_read_async(input, reading.message.Room(), reading.message.RoomLeft(), G_PRIORITY_DEFAULT,
+                            reading.cancellable.get(), OnRead, request.release());
 }
 
 gboolean OnIncoming(GSocketService*, GSocketConnection* connection, GObject*, gpointer self) {
   GSocket* socket = g_socket_connection_get_socket(connection);
-  GCredentials* peer = g_socket_get_credentials(socket, nullptr);
-  const bool sameUser = peer != nullptr && g_credentials_get_unix_user(peer, nullptr) == getuid();
-  if (peer != nullptr) g_object_unref(peer);
+  const GObjectHandle<GCredentials> peer(g_socket_get_credentials(socket, nullptr));
+  const bool sameUser = peer != nullptr && g_credentials_get_unix_user(peer.get(), nullptr) == getuid();
   const auto& onPresent = *static_cast<std::shared_ptr<SingleInstance::PresentHandler>*>(self);
   if (!sameUser || !onPresent) return TRUE;
-  auto* request = new PendingRequest;
-  request->onPresent = onPresent;
-  request->connection = G_SOCKET_CONNECTION(g_object_ref(connection));
-  request->cancellable = g_cancellable_new();
-  request->timeout = g_timeout_add_seconds(kReadBoundSeconds, OnReadTimeout, request);
-  ReadMore(request);
+  auto request = std::make_unique<PendingRequest>(onPresent, connection);
+  request->timeout = g_timeout_add_seconds(kReadBoundSeconds, OnReadTimeout, request.get());
+  ReadMore(std::move(request));
   return TRUE;
 }
 
 }  // namespace
+
+void GObjectUnref::operator()(void* object) const {
+  g_object_unref(object);
+}
 
 std::string PrivateRuntimeDir(const std::string& prefix) {
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {
@@ -123,9 +140,8 @@ SingleInstance::SingleInstance(const std::string& name, std::string runtimeDir) 
 
 SingleInstance::~SingleInstance() {
   if (m_service != nullptr) {
-    g_signal_handlers_disconnect_by_data(m_service, &m_onPresent);
-    g_socket_service_stop(m_service);
-    g_object_unref(m_service);
+    g_signal_handlers_disconnect_by_data(m_service.get(), &m_onPresent);
+    g_socket_service_stop(m_service.get());
   }
   // The lock goes with the process; closing it earlier would let a new wizard start beside this one.
 }
@@ -156,19 +172,15 @@ void SingleInstance::OnPresentRequest(PresentHandler onPresent) {
   if (m_service != nullptr || m_lockFd < 0 || !m_first) return;
   // A socket left behind by a wizard that ended is stale: the lock proves nobody listens on it.
   unlink(m_socketPath.c_str());
-  GSocketAddress* address = g_unix_socket_address_new(m_socketPath.c_str());
-  m_service = g_socket_service_new();
-  const bool listening =
-      g_socket_listener_add_address(G_SOCKET_LISTENER(m_service), address, G_SOCKET_TYPE_STREAM,
-                                    G_SOCKET_PROTOCOL_DEFAULT, nullptr, nullptr, nullptr) != FALSE;
-  g_object_unref(address);
-  if (!listening) {
-    g_object_unref(m_service);
-    m_service = nullptr;
+  const GObjectHandle<GSocketAddress> address(g_unix_socket_address_new(m_socketPath.c_str()));
+  m_service.reset(g_socket_service_new());
+  if (g_socket_listener_add_address(G_SOCKET_LISTENER(m_service.get()), address.get(), G_SOCKET_TYPE_STREAM,
+                                    G_SOCKET_PROTOCOL_DEFAULT, nullptr, nullptr, nullptr) == FALSE) {
+    m_service.reset();
     return;
   }
-  g_signal_connect(m_service, "incoming", G_CALLBACK(OnIncoming), &m_onPresent);
-  g_socket_service_start(m_service);
+  g_signal_connect(m_service.get(), "incoming", G_CALLBACK(OnIncoming), &m_onPresent);
+  g_socket_service_start(m_service.get());
 }
 
 }  // namespace platform

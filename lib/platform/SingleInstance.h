@@ -8,6 +8,11 @@ typedef struct _GSocketService GSocketService;
 
 namespace platform {
 
+// Drops the reference an owning handle holds on a GLib object.
+struct GObjectUnref {
+  void operator()(void* object) const;
+};
+
 // One wizard per user session. The first instance holds an exclusive lock on a file in the user's runtime
 // folder for the life of the process and listens on a Unix socket beside it; a later instance finds the
 // lock taken and can ask the first one, through the socket, to present its window.
@@ -41,7 +46,7 @@ class SingleInstance {
   bool m_first = true;
   // Shared with the requests being read, which outlive this object by their bounded read at most.
   std::shared_ptr<PresentHandler> m_onPresent;
-  GSocketService* m_service = nullptr;
+  std::unique_ptr<GSocketService, GObjectUnref> m_service;
 };
 
 // The folder for per-session files: $XDG_RUNTIME_DIR when it is set and ours, else

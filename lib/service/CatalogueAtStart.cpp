@@ -21,6 +21,11 @@ struct HeldCatalogue {
 std::mutex g_prefetchMutex;
 std::shared_ptr<HeldCatalogue> g_prefetch;
 
+void WaitForTheWindow(HeldCatalogue& held) {
+  std::unique_lock lock(held.mutex);
+  held.released.wait(lock, [&] { return held.windowAsked; });
+}
+
 }  // namespace
 
 void PrefetchCatalogue() {
@@ -29,14 +34,18 @@ void PrefetchCatalogue() {
     std::lock_guard lock(g_prefetchMutex);
     g_prefetch = held;
   }
-  StartDetached([held] {
-    const CatalogueResult result = FetchCatalogue();
-    {
-      std::unique_lock lock(held->mutex);
-      held->released.wait(lock, [&] { return held->windowAsked; });
-    }
-    SendCatalogue(result);
-  });
+  // A request that ends by an exception shows the empty catalogue, as a failed one does; either way the
+  // window hears of it only once it has asked.
+  platform::StartDetached(
+      [held] {
+        const CatalogueResult result = FetchCatalogue();
+        WaitForTheWindow(*held);
+        SendCatalogue(result);
+      },
+      [held] {
+        WaitForTheWindow(*held);
+        SendToMainWindow<MSG_CATALOGUE_NO_VERSIONS>(CatalogueResult{});
+      });
 }
 
 void StartWindowCatalogue() {

@@ -83,7 +83,8 @@ void RequestCatalogue() {
 }
 
 void StartCatalogueRequest() {
-  StartDetached(RequestCatalogue);
+  // A failed request shows the empty catalogue; so does one that ends by an exception.
+  StartWorker<MSG_CATALOGUE_NO_VERSIONS>(std::nullopt, RequestCatalogue);
 }
 
 }  // namespace service

@@ -21,6 +21,11 @@ void SetServiceEndpoint(std::string host, std::string caBundleFile) {
   g_endpoint = Endpoint{std::move(host), std::move(caBundleFile)};
 }
 
+void SetCaBundle(std::string caBundleFile) {
+  std::lock_guard lock(g_endpointMutex);
+  g_endpoint.caBundleFile = std::move(caBundleFile);
+}
+
 void SetServiceTimeLimits(std::chrono::seconds connectTimeLimit, std::chrono::seconds stallTimeLimit) {
   std::lock_guard lock(g_endpointMutex);
   g_endpoint.connectTimeLimit = connectTimeLimit;

@@ -1,5 +1,6 @@
 #include "service/PaymentCheck.h"
 
+#include "platform/DetachedWorkers.h"
 #include "service/BodyWriter.h"
 #include "service/Endpoint.h"
 #include "service/Envelope.h"
@@ -34,17 +35,17 @@ void CheckPayment(const std::string& orderNumber) {
   std::string answer;
   if (!PostJson(ServiceUrl("/v1/cp"), PaymentCheckBody(orderNumber), answer)) return;
   const std::optional<PaymentStatus> status = ReadPaymentAnswer(answer);
+  if (!status) return;
   // The page is looked at only now: an answer that comes after the player left the page is dropped.
-  if (!status || g_currentPage != PAGE_PAYMENT) return;
   switch (status->res) {
     case kOrderPaid:
-      SendToMainWindow<MSG_PAYMENT_PAID>(status->download);
+      SendWhilePageShown<MSG_PAYMENT_PAID>(PAGE_PAYMENT, status->download);
       break;
     case kOrderTimedOut:
-      SendToMainWindow<MSG_PAYMENT_TIMEOUT>();
+      SendWhilePageShown<MSG_PAYMENT_TIMEOUT>(PAGE_PAYMENT);
       break;
     case kOrderFailed:
-      SendToMainWindow<MSG_PAYMENT_FAILED>();
+      SendWhilePageShown<MSG_PAYMENT_FAILED>(PAGE_PAYMENT);
       break;
     default:
       break;
@@ -52,7 +53,7 @@ void CheckPayment(const std::string& orderNumber) {
 }
 
 void StartPaymentCheck(const std::string& orderNumber) {
-  StartDetached([orderNumber] { CheckPayment(orderNumber); });
+  platform::StartDetached([orderNumber] { CheckPayment(orderNumber); });
 }
 
 }  // namespace service

@@ -1,7 +1,7 @@
 #include "service/Transport.h"
 
-#include "service/CurlVerification.h"
 #include "service/Endpoint.h"
+#include "service/VerifiedTransfer.h"
 
 #include <curl/curl.h>
 
@@ -10,13 +10,9 @@
 namespace service {
 namespace {
 
-struct HandleFree {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
 struct HeaderListFree {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-using HandlePtr = std::unique_ptr<CURL, HandleFree>;
 using HeaderListPtr = std::unique_ptr<curl_slist, HeaderListFree>;
 
 // Appends one chunk of the answer. Returning less than the chunk makes the library abort with a write
@@ -43,19 +39,20 @@ bool Set(CURL* handle, CURLoption option, Value value) {
   return curl_easy_setopt(handle, option, value) == CURLE_OK;
 }
 
-// The options every request shares, set in a fixed order; false when the library refuses one of them, in
-// which case the request is not made at all.
-bool SetRequestOptions(CURL* handle, const std::string& url, const std::string& body, curl_slist* headers,
+// A verified transfer with what every request adds to it, set in a fixed order; null when the library
+// refuses any option, in which case the request is not made at all.
+CurlHandle OpenRequest(const std::string& url, const std::string& body, curl_slist* headers,
                        curl_write_callback write, void* writeData) {
   const Endpoint endpoint = CurrentEndpoint();
-  bool ok = Set(handle, CURLOPT_URL, url.c_str()) && Set(handle, CURLOPT_POSTFIELDS, body.c_str()) &&
-            Set(handle, CURLOPT_FOLLOWLOCATION, 1L) && Set(handle, CURLOPT_NOPROGRESS, 1L) &&
-            SetVerification(handle, endpoint.caBundleFile) && Set(handle, CURLOPT_ACCEPT_ENCODING, "") &&
-            Set(handle, CURLOPT_WRITEFUNCTION, write) && Set(handle, CURLOPT_WRITEDATA, writeData) &&
-            Set(handle, CURLOPT_HTTPHEADER, headers);
-  return ok && Set(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(endpoint.connectTimeLimit.count())) &&
-         Set(handle, CURLOPT_PROTOCOLS_STR, "https") && Set(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") &&
-         Set(handle, CURLOPT_MAXREDIRS, kMaxRedirects) && Set(handle, CURLOPT_NOSIGNAL, 1L);
+  CurlHandle handle =
+      OpenVerifiedTransfer(url, ServiceTrust(endpoint.caBundleFile), endpoint.connectTimeLimit);
+  if (!handle) return nullptr;
+  CURL* h = handle.get();
+  const bool ok = Set(h, CURLOPT_POSTFIELDS, body.c_str()) && Set(h, CURLOPT_NOPROGRESS, 1L) &&
+                  Set(h, CURLOPT_WRITEFUNCTION, write) && Set(h, CURLOPT_WRITEDATA, writeData) &&
+                  Set(h, CURLOPT_HTTPHEADER, headers);
+  if (!ok) return nullptr;
+  return handle;
 }
 
 HeaderListPtr JsonHeaders() {
@@ -66,13 +63,11 @@ HeaderListPtr JsonHeaders() {
 
 bool PostJson(const std::string& url, const std::string& body, std::string& answer,
               std::optional<std::chrono::seconds> stallTimeLimit) {
-  HandlePtr handle(curl_easy_init());
-  if (!handle) return false;
   std::string received;
   const HeaderListPtr headers = JsonHeaders();
   if (!headers) return false;
-  if (!SetRequestOptions(handle.get(), url, body, headers.get(), AppendChunk, &received) ||
-      !Set(handle.get(), CURLOPT_LOW_SPEED_LIMIT, 1L) ||
+  const CurlHandle handle = OpenRequest(url, body, headers.get(), AppendChunk, &received);
+  if (!handle || !Set(handle.get(), CURLOPT_LOW_SPEED_LIMIT, 1L) ||
       !Set(handle.get(), CURLOPT_LOW_SPEED_TIME,
            static_cast<long>(stallTimeLimit.value_or(CurrentEndpoint().stallTimeLimit).count()))) {
     return false;
@@ -85,14 +80,10 @@ bool PostJson(const std::string& url, const std::string& body, std::string& answ
 }
 
 void PostJsonNoReply(const std::string& url, const std::string& body, std::chrono::seconds timeLimit) {
-  HandlePtr handle(curl_easy_init());
-  if (!handle) return;
   const HeaderListPtr headers = JsonHeaders();
   if (!headers) return;
-  if (!SetRequestOptions(handle.get(), url, body, headers.get(), DiscardChunk, nullptr) ||
-      !Set(handle.get(), CURLOPT_TIMEOUT, static_cast<long>(timeLimit.count()))) {
-    return;
-  }
+  const CurlHandle handle = OpenRequest(url, body, headers.get(), DiscardChunk, nullptr);
+  if (!handle || !Set(handle.get(), CURLOPT_TIMEOUT, static_cast<long>(timeLimit.count()))) return;
   curl_easy_perform(handle.get());
 }
 

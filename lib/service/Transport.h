@@ -11,7 +11,6 @@ namespace service {
 inline constexpr std::chrono::seconds kConnectTimeLimit{15};
 inline constexpr std::chrono::seconds kStallTimeLimit{30};
 inline constexpr std::chrono::seconds kNoReplyTimeLimit{10};
-inline constexpr long kMaxRedirects = 10;
 inline constexpr std::size_t kMaxAnswerBytes = 16 * 1024 * 1024;
 
 // POSTs `body` as JSON to `url` (HTTPS only, redirects followed) and waits for the answer. Returns true

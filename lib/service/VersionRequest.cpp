@@ -74,7 +74,7 @@ void RequestVersion(std::int32_t versionId, std::int32_t coupon) {
 }
 
 void StartVersionRequest(std::int32_t versionId, std::int32_t coupon) {
-  StartDetached([versionId, coupon] { RequestVersion(versionId, coupon); });
+  StartWorker<MSG_VERSION_FAILED>(std::nullopt, [versionId, coupon] { RequestVersion(versionId, coupon); });
 }
 
 }  // namespace service

@@ -1,15 +1,42 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include "platform/DetachedWorkers.h"
+#include "service/MainWindowLink.h"
 
 namespace service {
 
-// Runs `work` on a detached thread that nobody waits for. A thread that cannot be started runs nothing;
-// an exception that escapes `work` ends only that piece of work, never the program.
-void StartDetached(std::function<void()> work);
+// Sends `Message` only while `page` is shown (no page: whatever page is shown): a result that belongs to
+// a page the player has left is dropped. False when it was not sent.
+template <unsigned Message>
+bool SendWhilePageShown(std::optional<WizardPage> page, const RecordOf<Message>& record) {
+  if (page && !IsPageShown(*page)) return false;
+  return SendToMainWindow<Message>(record);
+}
 
-// Workers started and not yet ended. Nothing waits for them; the number lets a caller that must not
-// leave work behind (a test, say) wait until they are done.
-int RunningWorkers();
+template <unsigned Message>
+bool SendWhilePageShown(std::optional<WizardPage> page) {
+  return SendWhilePageShown<Message>(page, RecordOf<Message>{});
+}
+
+// How a worker with a failure message ends: `Done` or `Failed` as the work went, under the page condition
+// of SendWhilePageShown.
+template <unsigned Done, unsigned Failed>
+void EndWorker(std::optional<WizardPage> page, bool succeeded) {
+  if (succeeded) {
+    SendWhilePageShown<Done>(page);
+  } else {
+    SendWhilePageShown<Failed>(page);
+  }
+}
+
+// Starts `work` as platform::StartDetached does; an exception that reaches its edge ends it with `Failed`
+// (its record empty), under the same page condition as a failure that `work` reports itself.
+template <unsigned Failed>
+void StartWorker(std::optional<WizardPage> page, std::function<void()> work) {
+  platform::StartDetached(std::move(work), [page] { SendWhilePageShown<Failed>(page); });
+}
 
 }  // namespace service

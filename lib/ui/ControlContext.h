@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ui/Accessible.h"
 #include "ui/AttributeValues.h"
 #include "ui/Geometry.h"
 
@@ -30,6 +31,9 @@ class ControlContext {
   virtual void CloseOverlay(Overlay* overlay) = 0;
   // The control is being destroyed or leaves the window: drop every reference to it.
   virtual void ControlGone(CControlUI* control) = 0;
+  // Something an assistive technology reads changed on the control (its name, states or value); a
+  // disabled control may also lose the focus.
+  virtual void ControlChanged(const CControlUI* control, AccessibleChange change) = 0;
   virtual const FontTable& Fonts() const = 0;
   // The attributes the layout gives every vertical scroll bar ("Default" named "VScrollBar").
   virtual const AttributeList& ScrollBarDefaults() const = 0;

@@ -1,18 +1,33 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "ui/Accessible.h"
 #include "ui/Geometry.h"
 
 typedef struct _cairo cairo_t;
 
 namespace ui {
 
-// X keysym of the Escape key; hosts hand key presses over with their keysym.
+// X keysyms of the keys the toolkit acts on; hosts hand key presses over with their keysym and modifiers.
 constexpr unsigned kKeyEscape = 0xff1b;
+constexpr unsigned kKeyTab = 0xff09;
+constexpr unsigned kKeyLeftTab = 0xfe20;  // Shift+Tab on most keyboard maps
+constexpr unsigned kKeyReturn = 0xff0d;
+constexpr unsigned kKeyPadEnter = 0xff8d;
+constexpr unsigned kKeySpace = 0x20;
+constexpr unsigned kKeyUp = 0xff52;
+constexpr unsigned kKeyDown = 0xff54;
+constexpr unsigned kKeyF4 = 0xffc1;
+
+// Modifier bits of a key press.
+constexpr unsigned kModShift = 1;
+constexpr unsigned kModControl = 2;
+constexpr unsigned kModAlt = 4;
 
 // What a native window reports to the toolkit. All coordinates are device pixels relative to the
 // window's top-left corner. Every call arrives on the UI thread, from inside the host's loop.
@@ -29,7 +44,8 @@ class HostWindowEvents {
   // delta > 0 scrolls up (away from the user), in notches; smooth scrolling is summed into notches.
   virtual void OnWheel(int x, int y, int delta) = 0;
   // Returns true when the key was consumed (Escape always is); the host then does nothing more with it.
-  virtual bool OnKey(unsigned keysym) = 0;
+  // modifiers: kModShift, kModControl, kModAlt.
+  virtual bool OnKey(unsigned keysym, unsigned modifiers) = 0;
   // The window manager asks the window to close (close button, Alt+F4, taskbar). The host never closes
   // the window by itself; the toolkit decides.
   virtual void OnCloseRequest() = 0;
@@ -37,6 +53,10 @@ class HostWindowEvents {
   virtual void OnScaleChanged() = 0;
   virtual void OnFocusChanged(bool focused) = 0;
   virtual void OnTimer(unsigned id) = 0;
+  // The window's accessible tree as it is now, and the action of one of its nodes (false when no shown
+  // node has that id or it has no action). Windows without one expose an empty tree.
+  virtual AccessibleNode OnAccessibleTree() { return {}; }
+  virtual bool OnAccessibleAction(std::uintptr_t) { return false; }
 };
 
 // Everything a native window is asked at creation.
@@ -86,6 +106,10 @@ class HostWindow {
   // factor, and that monitor's work area (desktop without panels) in device pixels.
   virtual int MonitorDpi() const = 0;
   virtual Rect WorkArea() const = 0;
+
+  // Something in the window's accessible tree changed (see AccessibleChange); a host without
+  // accessibility ignores it.
+  virtual void AccessibleChanged(AccessibleChange, std::uintptr_t) {}
 };
 
 // The native side of the toolkit: windows, the loop, timers, cross-thread wake-up and the error box.

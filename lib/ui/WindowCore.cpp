@@ -2,9 +2,13 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "ui/AccessibleTree.h"
 #include "ui/DpiScale.h"
+#include "ui/FocusChain.h"
+#include "ui/FocusRing.h"
 #include "ui/Notify.h"
 #include "ui/Overlay.h"
 #include "ui/Painter.h"
@@ -66,6 +70,7 @@ void WindowCore::OnPaint(cairo_t* cr) {
   cairo_scale(cr, scale_ / 100.0, scale_ / 100.0);
   Painter painter(cr, scale_, layout_->fonts);
   if (layout_->root->IsVisible()) layout_->root->Paint(painter);
+  if (keyboardUsed_ && focused_ && focused_->IsShown()) PaintFocusRing(painter, focused_->GetPos());
   if (overlay_) overlay_->Paint(painter);
   cairo_restore(cr);
 }
@@ -116,6 +121,11 @@ void WindowCore::OnMouseDown(int x, int y) {
     }
     return;
   }
+  focusParked_ = false;
+  if (keyboardUsed_) {
+    keyboardUsed_ = false;
+    if (focused_) Invalidate(focused_->GetPos());
+  }
   CControlUI* target = TargetAt(p);
   if (target && target != focused_) SetFocus(nullptr);
   if (target) {
@@ -163,9 +173,105 @@ void WindowCore::OnWheel(int x, int y, int delta) {
   }
 }
 
-// Escape is swallowed: it closes nothing.
-bool WindowCore::OnKey(unsigned keysym) {
-  return keysym == kKeyEscape;
+bool WindowCore::OnKey(unsigned keysym, unsigned modifiers) {
+  if (keysym == kKeyEscape) return true;
+  if (keysym == kKeyF4 && (modifiers & kModAlt) != 0) {
+    OnCloseRequest();
+    return true;
+  }
+  if (keysym == kKeyTab || keysym == kKeyLeftTab) {
+    if (overlay_) overlay_->Dismiss();
+    keyboardUsed_ = true;
+    focusParked_ = false;
+    MoveFocus(keysym == kKeyTab && (modifiers & kModShift) == 0);
+    return true;
+  }
+  CControlUI* focused = FocusedControl();
+  if (!focused) return false;
+  const std::weak_ptr<bool> alive = alive_;
+  const bool used = focused->OnKeyDown(keysym, modifiers);
+  if (!used || alive.expired()) return used;
+  if (!keyboardUsed_ && focused_) Invalidate(focused_->GetPos());
+  keyboardUsed_ = true;
+  return true;
+}
+
+void WindowCore::MoveFocus(bool forward) {
+  EnsureLayout();
+  const std::vector<CControlUI*> chain = FocusableControls(*layout_->root);
+  if (chain.empty()) {
+    SetFocus(nullptr);
+    return;
+  }
+  const auto at = std::find(chain.begin(), chain.end(), focused_);
+  CControlUI* next = nullptr;
+  if (at == chain.end()) {
+    next = forward ? chain.front() : chain.back();
+  } else if (forward) {
+    next = at + 1 == chain.end() ? chain.front() : *(at + 1);
+  } else {
+    next = at == chain.begin() ? chain.back() : *(at - 1);
+  }
+  SetFocus(next);
+  if (CContainerUI* parent = next->GetParent()) parent->ScrollIntoView(*next);
+}
+
+CControlUI* WindowCore::FocusedControl() {
+  EnsureLayout();
+  return focused_;
+}
+
+void WindowCore::Settle() {
+  settleDue_ = false;
+  std::vector<CControlUI*> now = FocusableControls(*layout_->root);
+  const bool lost = focusLost_ || (focused_ && std::find(now.begin(), now.end(), focused_) == now.end());
+  focusLost_ = false;
+  const auto fresh =
+      std::find_if(now.begin(), now.end(), [&](CControlUI* c) { return !focusable_.count(c); });
+  if ((lost || focusParked_) && fresh != now.end()) {
+    SetFocus(*fresh);
+    focusParked_ = false;
+  } else if (lost) {
+    SetFocus(now.empty() ? nullptr : now.front());
+    focusParked_ = focused_ != nullptr;
+  }
+  focusable_ = std::unordered_set<CControlUI*>(now.begin(), now.end());
+  if (!native_) return;
+  std::vector<std::uintptr_t> shown =
+      AccessibleIds(BuildAccessibleTree(*layout_->root, AccessibleRole::kNone));
+  if (shown == shownNodes_) return;
+  shownNodes_ = std::move(shown);
+  Announce(AccessibleChange::kChildren, 0);
+}
+
+void WindowCore::Announce(AccessibleChange change, std::uintptr_t id) {
+  if (native_) native_->AccessibleChanged(change, id);
+}
+
+namespace {
+// Controls describe themselves at 100 %; hosts place nodes in device pixels.
+void ScaleBounds(AccessibleNode& node, int scale) {
+  const Rect r = node.bounds;
+  node.bounds =
+      Rect{ToDevice(r.x, scale), ToDevice(r.y, scale), ToDevice(r.width, scale), ToDevice(r.height, scale)};
+  for (AccessibleNode& child : node.children) ScaleBounds(child, scale);
+}
+}  // namespace
+
+AccessibleNode WindowCore::OnAccessibleTree() {
+  EnsureLayout();
+  AccessibleNode tree =
+      BuildAccessibleTree(*layout_->root, window_.owner_ ? AccessibleRole::kDialog : AccessibleRole::kFrame);
+  const Point size = DeviceSize();
+  for (AccessibleNode& child : tree.children) ScaleBounds(child, scale_);
+  tree.bounds = Rect{0, 0, size.x, size.y};
+  return tree;
+}
+
+bool WindowCore::OnAccessibleAction(std::uintptr_t id) {
+  EnsureLayout();
+  CControlUI* control = FindAccessibleControl(*layout_->root, id);
+  return control && control->IsShown() && control->IsEnabled() && control->DoAction();
 }
 
 void WindowCore::OnCloseRequest() {
@@ -207,6 +313,7 @@ void WindowCore::Invalidate(const Rect& area) {
 // request per child added would lay out a list of n entries n times.
 void WindowCore::RequestLayout() {
   layoutDirty_ = true;
+  settleDue_ = true;
   if (native_) {
     const Point size = DeviceSize();
     native_->Invalidate(Rect{0, 0, size.x, size.y});
@@ -221,6 +328,7 @@ void WindowCore::EnsureLayout() {
     layoutDirty_ = false;
     layout_->root->Arrange(Rect{0, 0, layout_->size.x, layout_->size.y});
   }
+  if (settleDue_) Settle();
   arranging_ = false;
 }
 
@@ -248,6 +356,7 @@ void WindowCore::SetFocus(CControlUI* control) {
   if (focused_) focused_->OnFocus(false);
   focused_ = control;
   if (focused_) focused_->OnFocus(true);
+  Announce(AccessibleChange::kFocus, reinterpret_cast<std::uintptr_t>(focused_));
 }
 
 void WindowCore::OpenOverlay(Overlay* overlay) {
@@ -265,8 +374,19 @@ void WindowCore::CloseOverlay(Overlay* overlay) {
 void WindowCore::ControlGone(CControlUI* control) {
   if (hot_ == control) hot_ = nullptr;
   if (pushed_ == control) pushed_ = nullptr;
-  if (focused_ == control) focused_ = nullptr;
+  if (focused_ == control) {
+    focused_ = nullptr;
+    focusLost_ = true;
+    settleDue_ = true;
+  }
+  focusable_.erase(control);
   StopControlTimer(control);
+}
+
+void WindowCore::ControlChanged(const CControlUI* control, AccessibleChange change) {
+  // A disabled control gives the focus away.
+  if (change == AccessibleChange::kState) settleDue_ = true;
+  Announce(change, reinterpret_cast<std::uintptr_t>(control));
 }
 
 }  // namespace ui

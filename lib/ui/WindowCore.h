@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "ui/ControlContext.h"
 #include "ui/Host.h"
@@ -22,6 +24,17 @@ class WindowImplBase;
 //            begins
 //   release  the pressed control is released, told whether the pointer is still over it
 //   wheel    the control under the pointer, then its ancestors, until one scrolls
+//
+// Keyboard:
+//   Tab, Shift+Tab  the focus moves through FocusableControls, wrapping round; from no focus to the
+//                   first (last)
+//   Escape          swallowed: nothing happens
+//   Alt+F4          the close request, as from the window manager
+//   other keys      the focused control (Enter and Space press a button, the combo's keys)
+// The focus ring shows from the first key the window acts on until the next press of the pointer.
+// When the focused control stops taking the focus (hidden, disabled, gone), the focus goes to the first
+// control that took none before (what a page change shows), else to the first one, where it waits for
+// the next control to appear (a page that shows its buttons later) unless Tab or the pointer moves it.
 class WindowCore : public HostWindowEvents, public ControlContext {
  public:
   WindowCore(WindowImplBase& window, std::unique_ptr<Layout> layout, int scale);
@@ -46,11 +59,18 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   void OnMouseUp(int x, int y) override;
   void OnMouseLeave() override;
   void OnWheel(int x, int y, int delta) override;
-  bool OnKey(unsigned keysym) override;
+  bool OnKey(unsigned keysym, unsigned modifiers) override;
   void OnCloseRequest() override;
   void OnScaleChanged() override;
   void OnFocusChanged(bool focused) override;
   void OnTimer(unsigned id) override;
+  AccessibleNode OnAccessibleTree() override;
+  bool OnAccessibleAction(std::uintptr_t id) override;
+
+  // The focused control, once the focus has settled after the latest changes; null when none.
+  CControlUI* FocusedControl();
+  // The focus ring is drawn (the keyboard was used since the last pointer press).
+  bool FocusRingShown() const { return keyboardUsed_; }
 
   // ControlContext
   void Invalidate(const Rect& area) override;
@@ -63,6 +83,7 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   void OpenOverlay(Overlay* overlay) override;
   void CloseOverlay(Overlay* overlay) override;
   void ControlGone(CControlUI* control) override;
+  void ControlChanged(const CControlUI* control, AccessibleChange change) override;
   const FontTable& Fonts() const override { return layout_->fonts; }
   const AttributeList& ScrollBarDefaults() const override { return layout_->scrollBarDefaults; }
   int Scale() const override { return scale_; }
@@ -75,6 +96,11 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   CControlUI* TargetAt(Point point);
   void SetHot(CControlUI* control);
   bool InCaption(Point point) const;
+  void MoveFocus(bool forward);
+  // After a layout or a change of enablement: moves a lost focus on and tells the host whether the set
+  // of shown accessible nodes changed.
+  void Settle();
+  void Announce(AccessibleChange change, std::uintptr_t id);
 
   WindowImplBase& window_;
   std::unique_ptr<Layout> layout_;
@@ -85,6 +111,13 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   CControlUI* hot_ = nullptr;
   CControlUI* pushed_ = nullptr;
   CControlUI* focused_ = nullptr;
+  bool keyboardUsed_ = false;
+  bool focusLost_ = false;
+  // The focus went to the first control for want of anything new; what appears next takes it.
+  bool focusParked_ = false;
+  bool settleDue_ = true;
+  std::unordered_set<CControlUI*> focusable_;
+  std::vector<std::uintptr_t> shownNodes_;
   Overlay* overlay_ = nullptr;
   bool overlayPressed_ = false;
   std::map<CControlUI*, unsigned> controlTimers_;

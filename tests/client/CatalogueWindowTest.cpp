@@ -16,7 +16,7 @@ TEST_F(CatalogueWindowTest, StartPageWaitsForTheCatalogue) {
   std::atomic<bool> answer{false};
   server_.Handle("/v1/all", HeldAnswer([&] { return answer.load(); }, Envelope(Catalogue(1, 0))));
   window_ = std::make_unique<CMainWindow>();
-  ASSERT_TRUE(window_->Create(nullptr, "Vellicor-安装向导"));
+  ASSERT_TRUE(window_->Create(nullptr, wizardnames::kTitle));
   ASSERT_TRUE(server_.WaitForRequests("/v1/all", 1));
   EXPECT_EQ(g_currentPage, 1);
   EXPECT_TRUE(Visible("Page1"));
@@ -113,7 +113,7 @@ TEST_F(CatalogueWindowTest, HotListWaitsForItsPage) {
   Click("ButtonInit");
   SettleRequests("/v1/cv", 1);
   EXPECT_FALSE(Shown("VLayoutHotList"));
-  AdvanceAndSettle(101 * 50);
+  FinishInitialisation();
   EXPECT_EQ(g_currentPage, 4);
   EXPECT_TRUE(Shown("VLayoutHotList"));
   EXPECT_TRUE(Shown("ButtonService"));
@@ -127,7 +127,7 @@ TEST_F(CatalogueWindowTest, HotListOfPageTwoStaysOnceShown) {
   Click("ButtonInit");
   EXPECT_TRUE(Shown("VLayoutHotList"));
   SettleRequests("/v1/cv", 1);
-  AdvanceAndSettle(101 * 50);
+  FinishInitialisation();
   EXPECT_EQ(g_currentPage, 3);
   EXPECT_TRUE(Shown("VLayoutHotList"));
   // No service button on the payment page without vip, even beside the list.
@@ -144,7 +144,7 @@ TEST_F(CatalogueWindowTest, VipWithoutLinksKeepsTheListHiddenButOffersService) {
   server_.Answer("/v1/cv", support::Reply::Json(PaymentAnswer("O-1", "pay:1")));
   Click("ButtonInit");
   SettleRequests("/v1/cv", 1);
-  AdvanceAndSettle(101 * 50);
+  FinishInitialisation();
   EXPECT_EQ(g_currentPage, 3);
   EXPECT_TRUE(Shown("ButtonService"));
   EXPECT_EQ(Control("ButtonService")->GetPos().x, 710);

@@ -2,12 +2,11 @@
 
 #include "Dialogs.h"
 #include "WizardFixture.h"
+#include "WizardNames.h"
 #include "ui/controls/TextUI.h"
 
 namespace wizardtest {
 namespace {
-
-constexpr unsigned kCycle = 101 * 50;
 
 class CloseFlowTest : public WizardTest {
  protected:
@@ -27,7 +26,7 @@ class CloseFlowTest : public WizardTest {
     server_.Answer("/v1/cv", support::Reply::Json(PaymentAnswer("ORD-1", "pay:1")));
     Click("ButtonInit");
     SettleRequests("/v1/cv", 1);
-    AdvanceAndSettle(kCycle);
+    FinishInitialisation();
     ASSERT_EQ(g_currentPage, 3);
   }
 
@@ -44,7 +43,7 @@ TEST_F(CloseFlowTest, QuittingBeforeAnyPaymentAsksOnceAndEnds) {
   ClickInDialog(g_closeDialog, "ButtonOK");
   Click("ButtonClose");
   EXPECT_TRUE(Closed());
-  EXPECT_EQ(seen_, std::vector<std::string>{"Quorvane-1-CloseDialog"});
+  EXPECT_EQ(seen_, std::vector<std::string>{wizardnames::kCloseDialog.windowClass});
   EXPECT_EQ(g_closeDialog, nullptr);
 }
 
@@ -87,7 +86,8 @@ TEST_F(CloseFlowTest, UnpaidPlayerGetsTheCouponOnceAndAcceptingAsksAgainWithIt) 
   ClickInDialog(g_couponDialog, "ButtonOK", 300);
   Click("ButtonClose");
   EXPECT_TRUE(window_->IsWindow());
-  EXPECT_EQ(seen_, (std::vector<std::string>{"Quorvane-1-CloseDialog", "Quorvane-1-CouponDialog"}));
+  EXPECT_EQ(seen_, (std::vector<std::string>{wizardnames::kCloseDialog.windowClass,
+                                             wizardnames::kCouponDialog.windowClass}));
   EXPECT_TRUE(maskShown);
   EXPECT_EQ(couponText, "立减10元");
   EXPECT_FALSE(Shown("Mask"));
@@ -115,8 +115,8 @@ TEST_F(CloseFlowTest, DecliningTheCouponQuits) {
 TEST_F(CloseFlowTest, PaidPlayerIsNotOfferedTheCoupon) {
   ReachPaymentPage();
   server_.Answer("/v1/cp", support::Reply::Json(CheckAnswer(2)));
-  AdvanceAndSettle(3000);
-  AdvanceAndSettle(2000);
+  NextPaymentPoll();
+  PassPaidDelay();
   ASSERT_EQ(g_currentPage, 4);
   ClickInDialog(g_closeDialog, "ButtonOK");
   Click("ButtonClose");
@@ -129,11 +129,13 @@ TEST_F(CloseFlowTest, PaymentGoesOnBehindTheCloseDialog) {
   ReachPaymentPage();
   server_.Answer("/v1/cp", support::Reply::Json(CheckAnswer(2)));
   int pageWhileOpen = 0;
-  host_->At(5500, [&] {
+  // While the dialog's modal loop runs: the next poll finds the order paid and the paid delay passes.
+  const unsigned movedOn = kPaymentPollPeriodMs + kPaidDelayMs;
+  host_->At(movedOn + 500, [&] {
     LetWorkersFinish();
     pageWhileOpen = g_currentPage;
   });
-  host_->At(8000, [&] {
+  host_->At(movedOn + kPaymentPollPeriodMs, [&] {
     pageWhileOpen = g_currentPage;
     host_->Click(*g_closeDialog, "ButtonOK");
   });

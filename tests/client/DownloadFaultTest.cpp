@@ -7,8 +7,10 @@
 #include <string>
 
 #include "DownloadFixture.h"
+#include "NamedFault.h"
 #include "install/ArchiveMaker.h"
 #include "install/DownloadOptions.h"
+#include "service/Endpoint.h"
 #include "support/SilentListener.h"
 #include "ui/controls/ProgressUI.h"
 
@@ -30,13 +32,22 @@ enum class Fault {
   kCertificateForAnotherName,  // a redirect to a trusted server whose certificate names only other.example
 };
 
+const NamedFault<Fault> kFaults[] = {
+    {Fault::kDroppedMidDownload, "DroppedMidDownload"},
+    {Fault::kEndsShortOfItsLength, "EndsShortOfItsLength"},
+    {Fault::kAcceptsAndNeverAnswers, "AcceptsAndNeverAnswers"},
+    {Fault::kNeverHandshakes, "NeverHandshakes"},
+    {Fault::kRedirectLoop, "RedirectLoop"},
+    {Fault::kCertificateForAnotherName, "CertificateForAnotherName"},
+};
+
 std::string Bytes(std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 131 + i / 251);
   return bytes;
 }
 
-class DownloadFaultTest : public DownloadPageTest, public ::testing::WithParamInterface<Fault> {
+class DownloadFaultTest : public DownloadPageTest, public ::testing::WithParamInterface<NamedFault<Fault>> {
  protected:
   void SetUp() override {
     DownloadPageTest::SetUp();
@@ -47,7 +58,8 @@ class DownloadFaultTest : public DownloadPageTest, public ::testing::WithParamIn
     const std::filesystem::path bundle = bundleFolder_.path() / "bundle.pem";
     std::ofstream(bundle) << testarchive::ReadBytes(server_.CaFile())
                           << testarchive::ReadBytes(otherName_.CaFile());
-    install::SetDownloadOptions({bundle.string(), 1s, 1s});
+    service::SetCaBundle(bundle.string());
+    install::SetDownloadOptions({1s, 1s});
   }
   void TearDown() override {
     DownloadPageTest::TearDown();
@@ -55,7 +67,7 @@ class DownloadFaultTest : public DownloadPageTest, public ::testing::WithParamIn
   }
 
   Reply FaultyReply() {
-    switch (GetParam()) {
+    switch (GetParam().fault) {
       case Fault::kDroppedMidDownload: {
         Reply reply = Reply::File(file_);
         reply.dropAfter = file_.size() / 4;
@@ -96,7 +108,7 @@ TEST_P(DownloadFaultTest, PageSaysFailedAndTheNextAttemptBringsTheWholeFile) {
   EXPECT_EQ(g_currentPage, PAGE_DOWNLOAD);
   EXPECT_TRUE(Enabled("EditFolder") && Enabled("ButtonBrowse") && Enabled("ButtonDownload"));
   EXPECT_LT(Control<ui::CProgressUI>("DownloadProgress")->GetValue(), 100);
-  if (GetParam() == Fault::kCertificateForAnotherName) {
+  if (GetParam().fault == Fault::kCertificateForAnotherName) {
     EXPECT_TRUE(otherName_.RequestsTo(kFilePath).empty());
   }
 
@@ -108,27 +120,7 @@ TEST_P(DownloadFaultTest, PageSaysFailedAndTheNextAttemptBringsTheWholeFile) {
   EXPECT_EQ(Text("TextDownloadProgress"), "下载进度100%");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, DownloadFaultTest,
-                         ::testing::Values(Fault::kDroppedMidDownload, Fault::kEndsShortOfItsLength,
-                                           Fault::kAcceptsAndNeverAnswers, Fault::kNeverHandshakes,
-                                           Fault::kRedirectLoop, Fault::kCertificateForAnotherName),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case Fault::kDroppedMidDownload:
-                               return "DroppedMidDownload";
-                             case Fault::kEndsShortOfItsLength:
-                               return "EndsShortOfItsLength";
-                             case Fault::kAcceptsAndNeverAnswers:
-                               return "AcceptsAndNeverAnswers";
-                             case Fault::kNeverHandshakes:
-                               return "NeverHandshakes";
-                             case Fault::kRedirectLoop:
-                               return "RedirectLoop";
-                             case Fault::kCertificateForAnotherName:
-                               return "CertificateForAnotherName";
-                           }
-                           return "Unknown";
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, DownloadFaultTest, ::testing::ValuesIn(kFaults), FaultName());
 
 // Bytes past the announced length are not the file: the transfer keeps to the length, the page never
 // shows more than 100 % and goes on to the install page with exactly the announced bytes.

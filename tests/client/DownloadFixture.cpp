@@ -3,14 +3,13 @@
 #include <chrono>
 #include <fstream>
 
-#include "install/DownloadOptions.h"
+#include "polling/PollUntil.h"
 #include "service/MainWindowLink.h"
 
 namespace wizardtest {
 
 void DownloadPageTest::SetUp() {
   WizardTest::SetUp();
-  install::SetDownloadOptions({server_.CaFile()});
   search_.mountTable = tables_.path() / "mountinfo";
   std::ofstream(search_.mountTable).flush();
   search_.home = home_.path().string();
@@ -27,7 +26,7 @@ void DownloadPageTest::ReachDownloadPage(const std::string& filename, std::uint6
   server_.Answer("/v1/cv", support::Reply::Json(Envelope(data)));
   Click("ButtonInit");
   SettleRequests("/v1/cv", server_.RequestsTo("/v1/cv").size() + 1);
-  AdvanceAndSettle(101 * 50);
+  FinishInitialisation();
   ASSERT_EQ(g_currentPage, PAGE_DOWNLOAD);
 }
 
@@ -42,11 +41,7 @@ void DownloadPageTest::ReachInstallPage(const std::string& filename, const std::
 bool DownloadPageTest::PumpUntil(const std::function<bool()>& done) {
   // In short slices: the host looks at `done` after each message it handles, and a worker may also end
   // without sending one.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!host_->PumpUntil(done, 10)) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-  }
-  return true;
+  return polling::TurnUntil([&] { return host_->PumpUntil(done, 10); }, std::chrono::seconds(20), [] {});
 }
 
 }  // namespace wizardtest

@@ -7,8 +7,8 @@
 #include "DownloadFixture.h"
 #include "install/ArchiveMaker.h"
 #include "install/DownloadFolder.h"
+#include "platform/DetachedWorkers.h"
 #include "service/MainWindowLink.h"
-#include "service/Worker.h"
 #include "ui/controls/ProgressUI.h"
 
 namespace wizardtest {
@@ -32,7 +32,7 @@ TEST_F(DownloadPageTest, DefaultFolderIsProposedOnceAndKept) {
   window_->SetFolderSearch(search_);
   Click("ButtonInit");
   SettleRequests("/v1/cv", 2);
-  AdvanceAndSettle(101 * 50);
+  FinishInitialisation();
   ASSERT_EQ(g_currentPage, PAGE_DOWNLOAD);
   EXPECT_EQ(Text("EditFolder"), DownloadFolder().string());
 }
@@ -109,7 +109,7 @@ TEST_F(DownloadPageTest, LeavingThePageStopsTheDownloadSilently) {
   ASSERT_TRUE(PumpUntil([&] { return Text("TextDownloadProgress") == "下载进度50%"; }));
   Click("ButtonBack");
   // The transfer notices at its next progress call, which libcurl makes about once a second.
-  EXPECT_TRUE(PumpUntil([] { return service::RunningWorkers() == 0; }));
+  EXPECT_TRUE(PumpUntil([] { return platform::RunningWorkers() == 0; }));
   EXPECT_EQ(g_currentPage, PAGE_START);
   EXPECT_EQ(Text("TextDownloadProgress"), "下载进度50%");
   EXPECT_EQ(std::filesystem::file_size(DownloadFolder() / "Vellicor.zip"), std::uintmax_t{2} << 20);

@@ -3,6 +3,7 @@
 // gone meanwhile doing nothing.
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,44 @@ TEST_F(InstallPageTest, ArchiveIsExtractedIntoTheDownloadFolderAndItsGameFolderO
             std::vector<std::string>{"open-folder " + (DownloadFolder() / "Vellicor").string()});
   // The archive stays where it was downloaded.
   EXPECT_TRUE(std::filesystem::is_regular_file(DownloadFolder() / "Vellicor.zip"));
+}
+
+TEST_F(InstallPageTest, TheGameFolderIsFoundByItsTwinInAnotherCaseAndNotAmongTwo) {
+  const struct {
+    std::vector<testarchive::Entry> entries;
+    std::vector<std::string> opened;
+  } cases[] = {
+      {{Folder("Vellicor/"), File("Vellicor/a.txt", "a")}, {"Vellicor"}},
+      {{Folder("Vellicor/"), Folder("VELLICOR/"), File("VELLICOR/a.txt", "a")}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries.size());
+    std::filesystem::remove_all(DownloadFolder());
+    openedLinks_.clear();
+    ASSERT_NO_FATAL_FAILURE(
+        ReachInstallPage("vellicor.zip", ArchiveBytes(testarchive::Format::kZip, c.entries)));
+    Click("ButtonUnArchive");
+    ASSERT_TRUE(PumpUntil([&] { return Text("TextUnArchiveProgress") == kExtracted; }));
+    std::vector<std::string> expected;
+    for (const std::string& name : c.opened)
+      expected.push_back("open-folder " + (DownloadFolder() / name).string());
+    EXPECT_EQ(openedLinks_, expected);
+  }
+}
+
+TEST_F(InstallPageTest, ALateOfferWithANameThatIsNoPlainNameStartsAndShowsNothing) {
+  ASSERT_NO_FATAL_FAILURE(ReachInstallPage("VellicorSetup.sh", "#!/bin/sh\n"));
+  // A program elsewhere on the disk that the late offer names by its absolute path.
+  support::TempFolder elsewhere;
+  const std::filesystem::path program = elsewhere.path() / "program.sh";
+  std::ofstream(program) << "#!/bin/sh\n";
+  for (const std::string& name : {program.string(), std::string("../program.sh"), std::string(".profile")}) {
+    SCOPED_TRACE(name);
+    service::SendThrough<MSG_VERSION_FREE>(*window_->GetChannel(), {"https://example.com/x", name, 10});
+    Click("ButtonInstall");
+    Click("ButtonFolder");
+    EXPECT_TRUE(openedLinks_.empty());
+  }
 }
 
 TEST_F(InstallPageTest, LooseFilesAreExtractedAndNothingOpens) {

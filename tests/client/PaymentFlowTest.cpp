@@ -11,8 +11,15 @@
 namespace wizardtest {
 namespace {
 
-constexpr unsigned kTick = 50;
-constexpr unsigned kCycle = 100 * kTick;
+constexpr unsigned kTick = kInitProgressPeriodMs;
+
+// The wizard's periods themselves, once; every other test speaks in the named steps built from them.
+TEST(WizardTimeTest, PeriodsAreTheWizardsOwn) {
+  EXPECT_EQ(kInitProgressPeriodMs, 50u);
+  EXPECT_EQ(kInitCycleMs, 101u * 50u);
+  EXPECT_EQ(kPaymentPollPeriodMs, 3000u);
+  EXPECT_EQ(kPaidDelayMs, 2000u);
+}
 
 class PaymentFlowTest : public WizardTest {
  protected:
@@ -25,7 +32,7 @@ class PaymentFlowTest : public WizardTest {
   }
   void ReachPaymentPage(const std::string& order = "ORD-1", const std::string& qr = "pay:ORD-1") {
     Initialise(PaymentAnswer(order, qr));
-    AdvanceAndSettle(kCycle + kTick);
+    FinishInitialisation();
     ASSERT_EQ(g_currentPage, 3);
   }
   int Progress() { return Control<ui::CProgressUI>("InitProgress")->GetValue(); }
@@ -35,10 +42,10 @@ class PaymentFlowTest : public WizardTest {
   void ExpectResultTileAsksAgain(int res, const std::string& tile) {
     ReachPaymentPage("ORD-A", "pay:A");
     server_.Answer("/v1/cp", support::Reply::Json(CheckAnswer(res)));
-    AdvanceAndSettle(3000);
+    NextPaymentPoll();
     EXPECT_TRUE(Shown(tile));
     EXPECT_FALSE(Shown("ButtonPaySuccess"));
-    AdvanceAndSettle(6000);
+    AdvanceAndSettle(2 * kPaymentPollPeriodMs);
     EXPECT_EQ(server_.RequestsTo("/v1/cp").size(), 1u);
 
     server_.Answer("/v1/cv", support::Reply::Json(PaymentAnswer("ORD-B", "pay:B", "新订单")));
@@ -47,7 +54,7 @@ class PaymentFlowTest : public WizardTest {
     EXPECT_EQ(Control("TextDesc1")->GetText(), "新订单");
     EXPECT_FALSE(Shown(tile));
     server_.Answer("/v1/cp", support::Reply::Json(CheckAnswer(1)));
-    AdvanceAndSettle(3000);
+    NextPaymentPoll();
     ASSERT_EQ(server_.RequestsTo("/v1/cp").size(), 2u);
     EXPECT_NE(BodyOf("/v1/cp", 1).find("\"ORD-B\""), std::string::npos);
   }
@@ -57,7 +64,7 @@ TEST_F(PaymentFlowTest, AnswerIsActedOnWhenTheBarIsFull) {
   Initialise(PaymentAnswer("ORD-1", "pay:1"));
   EXPECT_EQ(g_currentPage, 2);
   EXPECT_TRUE(Visible("TextInitProgress"));
-  AdvanceAndSettle(kCycle - kTick);
+  AdvanceAndSettle(kInitBarFullMs - kTick);
   EXPECT_EQ(Progress(), 99);
   AdvanceAndSettle(kTick);
   EXPECT_EQ(Progress(), 100);
@@ -74,7 +81,7 @@ TEST_F(PaymentFlowTest, LateAnswerWaitsForTheEndOfTheNextCycle) {
   server_.Handle("/v1/cv", HeldAnswer([&] { return release.load(); }, FreeAnswer()));
   Click("ButtonInit");
   ASSERT_TRUE(server_.WaitForRequests("/v1/cv", 1));
-  host_->Advance(kCycle + kTick);
+  host_->Advance(kInitCycleMs);
   // No answer at the end of the first cycle: the bar starts again from 0.
   EXPECT_EQ(g_currentPage, 2);
   EXPECT_EQ(Progress(), 0);
@@ -91,7 +98,7 @@ TEST_F(PaymentFlowTest, LateAnswerWaitsForTheEndOfTheNextCycle) {
 
 TEST_F(PaymentFlowTest, FailureShowsRetryAtTheEndOfTheCycleAndRetryStartsOver) {
   Initialise(Envelope(Json::Value(), "500"));
-  AdvanceAndSettle(kCycle);
+  AdvanceAndSettle(kInitBarFullMs);
   EXPECT_FALSE(Shown("ButtonRetry"));
   EXPECT_FALSE(Shown("ButtonBack"));
   AdvanceAndSettle(kTick);
@@ -109,13 +116,13 @@ TEST_F(PaymentFlowTest, FailureShowsRetryAtTheEndOfTheCycleAndRetryStartsOver) {
   SettleRequests("/v1/cv", 2);
   AdvanceAndSettle(kTick);
   EXPECT_EQ(Progress(), 1);
-  AdvanceAndSettle(kCycle);
+  AdvanceAndSettle(kInitBarFullMs);
   EXPECT_EQ(g_currentPage, 3);
 }
 
 TEST_F(PaymentFlowTest, FreeVersionGoesToTheDownloadPage) {
   Initialise(FreeAnswer("Vellicor.zip", 4096));
-  AdvanceAndSettle(kCycle + kTick);
+  FinishInitialisation();
   EXPECT_EQ(g_currentPage, 4);
   EXPECT_TRUE(Visible("ButtonDownload"));
   EXPECT_TRUE(Shown("ButtonBack"));
@@ -144,10 +151,10 @@ TEST_F(PaymentFlowTest, PaymentPageShowsTheOfferAndPollsWhileShown) {
   EXPECT_TRUE(Shown("ButtonService"));
 
   server_.Answer("/v1/cp", support::Reply::Json(CheckAnswer(1)));
-  AdvanceAndSettle(2999);
+  AdvanceAndSettle(kPaymentPollPeriodMs - 1);
   EXPECT_TRUE(server_.RequestsTo("/v1/cp").empty());
   for (std::size_t poll = 1; poll <= 4; ++poll) {
-    AdvanceAndSettle(poll == 1 ? 1 : 3000);
+    AdvanceAndSettle(poll == 1 ? 1 : kPaymentPollPeriodMs);
     EXPECT_EQ(server_.RequestsTo("/v1/cp").size(), poll);
   }
   EXPECT_NE(BodyOf("/v1/cp", 3).find("\t\"odr\" : \"ORD-7\",\n"), std::string::npos);
@@ -157,25 +164,25 @@ TEST_F(PaymentFlowTest, PaymentPageShowsTheOfferAndPollsWhileShown) {
 TEST_F(PaymentFlowTest, PaidOrderMovesOnTwoSecondsLater) {
   ReachPaymentPage();
   server_.Answer("/v1/cp", support::Reply::Json(CheckAnswer(2, "游戏.zip")));
-  AdvanceAndSettle(3000);
+  NextPaymentPoll();
   EXPECT_TRUE(Shown("ButtonPaySuccess"));
   EXPECT_FALSE(Shown("ButtonPayTimeout"));
   EXPECT_TRUE(Shown("PayQrcode"));
-  AdvanceAndSettle(1999);
+  AdvanceAndSettle(kPaidDelayMs - 1);
   EXPECT_EQ(g_currentPage, 3);
   AdvanceAndSettle(1);
   EXPECT_EQ(g_currentPage, 4);
   // Polling stopped with the payment.
-  AdvanceAndSettle(9000);
+  AdvanceAndSettle(3 * kPaymentPollPeriodMs);
   EXPECT_EQ(server_.RequestsTo("/v1/cp").size(), 1u);
 }
 
 TEST_F(PaymentFlowTest, PaidThenBackStaysOnTheStartPage) {
   ReachPaymentPage();
   server_.Answer("/v1/cp", support::Reply::Json(CheckAnswer(2)));
-  AdvanceAndSettle(3000);
+  NextPaymentPoll();
   Click("ButtonBack");
-  AdvanceAndSettle(2000);
+  PassPaidDelay();
   EXPECT_EQ(g_currentPage, 1);
   EXPECT_TRUE(Visible("Page1"));
 }
@@ -185,15 +192,15 @@ TEST_F(PaymentFlowTest, TwoPaidAnswersEnterTheDownloadPageOnce) {
   // Both checks are in flight before either answers.
   server_.Handle("/v1/cp",
                  HeldAnswer([&] { return server_.RequestsTo("/v1/cp").size() >= 2; }, CheckAnswer(2)));
-  host_->Advance(3000);
-  host_->Advance(3000);
+  host_->Advance(kPaymentPollPeriodMs);
+  host_->Advance(kPaymentPollPeriodMs);
   LetWorkersFinish();
   EXPECT_EQ(server_.RequestsTo("/v1/cp").size(), 2u);
   EXPECT_TRUE(Shown("ButtonPaySuccess"));
-  AdvanceAndSettle(2000);
+  PassPaidDelay();
   EXPECT_EQ(g_currentPage, 4);
   Control("EditFolder")->SetText("kept");
-  AdvanceAndSettle(4000);
+  AdvanceAndSettle(2 * kPaidDelayMs);
   EXPECT_EQ(g_currentPage, 4);
   EXPECT_EQ(Control("EditFolder")->GetText(), "kept");
 }
@@ -209,7 +216,7 @@ TEST_F(PaymentFlowTest, FailureShowsItsTileAndAsksAgainOnClick) {
 TEST_F(PaymentFlowTest, NoPaymentNeededAfterATimeoutLeavesTheTile) {
   ReachPaymentPage();
   server_.Answer("/v1/cp", support::Reply::Json(CheckAnswer(3)));
-  AdvanceAndSettle(3000);
+  NextPaymentPoll();
   server_.Answer("/v1/cv", support::Reply::Json(FreeAnswer()));
   Click("ButtonPayTimeout");
   SettleRequests("/v1/cv", 2);
@@ -221,12 +228,12 @@ TEST_F(PaymentFlowTest, BackStopsThePollingAndALateResultChangesNothing) {
   ReachPaymentPage();
   std::atomic<bool> release{false};
   server_.Handle("/v1/cp", HeldAnswer([&] { return release.load(); }, CheckAnswer(3)));
-  host_->Advance(3000);
+  host_->Advance(kPaymentPollPeriodMs);
   ASSERT_TRUE(server_.WaitForRequests("/v1/cp", 1));
   Click("ButtonBack");
   release = true;
   LetWorkersFinish();
-  AdvanceAndSettle(9000);
+  AdvanceAndSettle(3 * kPaymentPollPeriodMs);
   EXPECT_EQ(server_.RequestsTo("/v1/cp").size(), 1u);
   EXPECT_EQ(g_currentPage, 1);
   EXPECT_FALSE(Shown("ButtonPayTimeout"));

@@ -11,9 +11,9 @@
 #include "Dialogs.h"
 #include "DownloadFixture.h"
 #include "install/ArchiveMaker.h"
+#include "platform/DetachedWorkers.h"
 #include "service/CatalogueRequest.h"
 #include "service/VersionRequest.h"
-#include "service/Worker.h"
 
 namespace wizardtest {
 namespace {
@@ -21,8 +21,6 @@ namespace {
 using testarchive::File;
 using testarchive::Folder;
 
-constexpr unsigned kCycle = 101 * 50;
-constexpr unsigned kPollPeriod = 3000;
 constexpr int kPaymentChecks = 20;
 constexpr int kRounds = 100;
 
@@ -35,7 +33,7 @@ TEST_F(RaceTest, WindowClosedWhileCatalogueVersionAndTwentyPaymentChecksAreInFli
   server_.Answer("/v1/cv", support::Reply::Json(PaymentAnswer("ORD-1", "pay:1")));
   Click("ButtonInit");
   SettleRequests("/v1/cv", 1);
-  AdvanceAndSettle(kCycle);
+  FinishInitialisation();
   ASSERT_EQ(g_currentPage, PAGE_PAYMENT);
 
   // Every answer is held until the player confirms the quit, and then comes while the window goes.
@@ -50,8 +48,8 @@ TEST_F(RaceTest, WindowClosedWhileCatalogueVersionAndTwentyPaymentChecksAreInFli
   service::StartVersionRequest(100, 0);
   ASSERT_TRUE(server_.WaitForRequests("/v1/all", 1));
   ASSERT_TRUE(server_.WaitForRequests("/v1/cv", 2));
-  for (int i = 0; i < kPaymentChecks; ++i) host_->Advance(kPollPeriod);
-  EXPECT_EQ(service::RunningWorkers(), 2 + kPaymentChecks);
+  for (int i = 0; i < kPaymentChecks; ++i) host_->Advance(kPaymentPollPeriodMs);
+  EXPECT_EQ(platform::RunningWorkers(), 2 + kPaymentChecks);
 
   host_->At(100, [&] {
     release = true;
@@ -85,12 +83,12 @@ TEST_F(RaceTest, BackDuringADownloadAHundredTimes) {
     // Half the rounds leave at once, half once the transfer has shown a percentage.
     if (round % 2 == 1) PumpUntil([&] { return Text("TextDownloadProgress").rfind("下载进度", 0) == 0; });
     Click("ButtonBack");
-    ASSERT_TRUE(PumpUntil([] { return service::RunningWorkers() == 0; }));
+    ASSERT_TRUE(PumpUntil([] { return platform::RunningWorkers() == 0; }));
     ASSERT_EQ(g_currentPage, PAGE_START);
     ASSERT_TRUE(Visible("Page1"));
     Click("ButtonInit");
     SettleRequests("/v1/cv", static_cast<std::size_t>(round) + 2);
-    AdvanceAndSettle(kCycle);
+    FinishInitialisation();
     ASSERT_EQ(g_currentPage, PAGE_DOWNLOAD);
     ASSERT_TRUE(Enabled("ButtonDownload"));
   }
@@ -114,13 +112,13 @@ TEST_F(RaceTest, BackDuringAnExtractionAHundredTimes) {
     Click("ButtonUnArchive");
     if (round % 2 == 1) PumpUntil([&] { return Text("TextUnArchiveProgress").rfind("解压进度", 0) == 0; });
     Click("ButtonBack");
-    ASSERT_TRUE(PumpUntil([] { return service::RunningWorkers() == 0; }));
+    ASSERT_TRUE(PumpUntil([] { return platform::RunningWorkers() == 0; }));
     ASSERT_EQ(g_currentPage, PAGE_START);
     EXPECT_TRUE(openedLinks_.empty());
     // Back to the install page the only way there is: the version, the download page, the download.
     Click("ButtonInit");
     SettleRequests("/v1/cv", static_cast<std::size_t>(round) + 2);
-    AdvanceAndSettle(kCycle);
+    FinishInitialisation();
     ASSERT_EQ(g_currentPage, PAGE_DOWNLOAD);
     Click("ButtonDownload");
     ASSERT_TRUE(PumpUntil([] { return g_currentPage == PAGE_INSTALL; })) << Text("TextDownloadProgress");

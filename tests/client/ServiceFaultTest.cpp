@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "NamedFault.h"
 #include "WizardFixture.h"
 #include "service/Endpoint.h"
 #include "support/SilentListener.h"
@@ -16,10 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 using support::Reply;
 
-constexpr unsigned kCycle = 101 * 50;
-constexpr unsigned kPollPeriod = 3000;
-constexpr unsigned kPaymentPollTimer = 102;
-
 enum class Fault {
   kDroppedMidAnswer,           // the connection closes halfway through the announced answer
   kAcceptsAndNeverAnswers,     // the request is read, and then nothing comes back
@@ -29,12 +26,21 @@ enum class Fault {
   kTwentyMebibyteAnswer,       // a valid answer, padded past the transport's 16 MiB
 };
 
+const NamedFault<Fault> kFaults[] = {
+    {Fault::kDroppedMidAnswer, "DroppedMidAnswer"},
+    {Fault::kAcceptsAndNeverAnswers, "AcceptsAndNeverAnswers"},
+    {Fault::kNeverHandshakes, "NeverHandshakes"},
+    {Fault::kRedirectLoop, "RedirectLoop"},
+    {Fault::kCertificateForAnotherName, "CertificateForAnotherName"},
+    {Fault::kTwentyMebibyteAnswer, "TwentyMebibyteAnswer"},
+};
+
 // A valid JSON object of `size` bytes or more: `answer` with a padding member in front.
 std::string Padded(const std::string& answer, std::size_t size) {
   return "{\"pad\":\"" + std::string(size, ' ') + "\"," + answer.substr(answer.find('{') + 1);
 }
 
-class ServiceFaultTest : public WizardTest, public ::testing::WithParamInterface<Fault> {
+class ServiceFaultTest : public WizardTest, public ::testing::WithParamInterface<NamedFault<Fault>> {
  protected:
   void SetUp() override {
     WizardTest::SetUp();
@@ -45,7 +51,7 @@ class ServiceFaultTest : public WizardTest, public ::testing::WithParamInterface
   // From now on `path` fails in this test's way; where the fault is a server of its own, the whole
   // service moves there. Silent servers are given up after a second instead of the product's limits.
   void BreakService(const std::string& path, const std::string& goodAnswer) {
-    switch (GetParam()) {
+    switch (GetParam().fault) {
       case Fault::kDroppedMidAnswer: {
         Reply reply = Reply::Json(goodAnswer);
         reply.dropAfter = goodAnswer.size() / 2;
@@ -79,7 +85,7 @@ class ServiceFaultTest : public WizardTest, public ::testing::WithParamInterface
 
   // The server under another name would have answered; the client must have stopped at its certificate.
   void ExpectNoRequestPastTheCertificate(const std::string& path) {
-    if (GetParam() == Fault::kCertificateForAnotherName) {
+    if (GetParam().fault == Fault::kCertificateForAnotherName) {
       EXPECT_TRUE(otherName_.RequestsTo(path).empty());
     }
   }
@@ -92,7 +98,7 @@ TEST_P(ServiceFaultTest, CatalogueEndsInTheRefreshButton) {
   const std::string good = Envelope(Catalogue(2, 3, 1));
   BreakService("/v1/all", good);
   window_ = std::make_unique<CMainWindow>();
-  ASSERT_TRUE(window_->Create(nullptr, "Vellicor-安装向导"));
+  ASSERT_TRUE(window_->Create(nullptr, wizardnames::kTitle));
   LetWorkersFinish();
   ExpectNoRequestPastTheCertificate("/v1/all");
   EXPECT_TRUE(Shown("ButtonRefresh"));
@@ -119,7 +125,7 @@ TEST_P(ServiceFaultTest, VersionEndsInRetryAndBack) {
   BreakService("/v1/cv", good);
   Click("ButtonInit");
   LetWorkersFinish();
-  AdvanceAndSettle(kCycle);
+  FinishInitialisation();
   ExpectNoRequestPastTheCertificate("/v1/cv");
   EXPECT_EQ(g_currentPage, PAGE_VERSION);
   EXPECT_TRUE(Shown("ButtonRetry"));
@@ -129,7 +135,7 @@ TEST_P(ServiceFaultTest, VersionEndsInRetryAndBack) {
   MendService("/v1/cv", good);
   Click("ButtonRetry");
   LetWorkersFinish();
-  AdvanceAndSettle(kCycle);
+  FinishInitialisation();
   EXPECT_EQ(g_currentPage, PAGE_PAYMENT);
   EXPECT_EQ(Control("TextDesc1")->GetText(), "第一行");
 }
@@ -140,48 +146,28 @@ TEST_P(ServiceFaultTest, PaymentCheckKeepsPolling) {
   server_.Answer("/v1/cv", Reply::Json(PaymentAnswer("ORD-1", "pay:ORD-1")));
   Click("ButtonInit");
   SettleRequests("/v1/cv", 1);
-  AdvanceAndSettle(kCycle);
+  FinishInitialisation();
   ASSERT_EQ(g_currentPage, PAGE_PAYMENT);
 
   const std::string paid = CheckAnswer(2);
   BreakService("/v1/cp", paid);
-  AdvanceAndSettle(kPollPeriod);
+  NextPaymentPoll();
   ExpectNoRequestPastTheCertificate("/v1/cp");
   EXPECT_EQ(g_currentPage, PAGE_PAYMENT);
   EXPECT_TRUE(Visible("PayQrcode"));
   for (const char* tile : {"ButtonPaySuccess", "ButtonPayTimeout", "ButtonPayFailure"}) {
     EXPECT_FALSE(Shown(tile)) << tile;
   }
-  EXPECT_TRUE(host_->NativeOf(*window_)->HasTimer(kPaymentPollTimer));
+  EXPECT_TRUE(host_->NativeOf(*window_)->HasTimer(TIMER_PAYMENT_POLL));
 
   MendService("/v1/cp", paid);
-  AdvanceAndSettle(kPollPeriod);
+  NextPaymentPoll();
   EXPECT_TRUE(Shown("ButtonPaySuccess"));
-  AdvanceAndSettle(2000);
+  PassPaidDelay();
   EXPECT_EQ(g_currentPage, PAGE_DOWNLOAD);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ServiceFaultTest,
-                         ::testing::Values(Fault::kDroppedMidAnswer, Fault::kAcceptsAndNeverAnswers,
-                                           Fault::kNeverHandshakes, Fault::kRedirectLoop,
-                                           Fault::kCertificateForAnotherName, Fault::kTwentyMebibyteAnswer),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case Fault::kDroppedMidAnswer:
-                               return "DroppedMidAnswer";
-                             case Fault::kAcceptsAndNeverAnswers:
-                               return "AcceptsAndNeverAnswers";
-                             case Fault::kNeverHandshakes:
-                               return "NeverHandshakes";
-                             case Fault::kRedirectLoop:
-                               return "RedirectLoop";
-                             case Fault::kCertificateForAnotherName:
-                               return "CertificateForAnotherName";
-                             case Fault::kTwentyMebibyteAnswer:
-                               return "TwentyMebibyteAnswer";
-                           }
-                           return "Unknown";
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, ServiceFaultTest, ::testing::ValuesIn(kFaults), FaultName());
 
 }  // namespace
 }  // namespace wizardtest

@@ -61,7 +61,7 @@ TEST_F(WindowMessagesTest, FinishedDownloadOpensTheInstallPageInTheFilesMode) {
     server_.Answer("/v1/cv", support::Reply::Json(FreeAnswer(c.filename)));
     Click("ButtonInit");
     SettleRequests("/v1/cv", server_.RequestsTo("/v1/cv").size() + 1);
-    AdvanceAndSettle(101 * 50);
+    FinishInitialisation();
     ASSERT_EQ(g_currentPage, 4);
     service::SendThrough<MSG_DOWNLOAD_DONE>(*window_->GetChannel());
     EXPECT_EQ(g_currentPage, 5);

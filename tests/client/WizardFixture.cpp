@@ -1,14 +1,12 @@
 #include "WizardFixture.h"
 
-#include <json/writer.h>
-
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
+#include "platform/DetachedWorkers.h"
+#include "polling/PollUntil.h"
 #include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
-#include "service/Worker.h"
 #include "skin/SkinPackage.h"
 #include "ui/Resources.h"
 #include "ui/controls/ControlUI.h"
@@ -18,38 +16,6 @@ namespace wizardtest {
 std::string ArtefactPath(const std::string& name) {
   const char* folder = std::getenv("WIZARD_TEST_OUTPUT");
   return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" + name;
-}
-
-std::string Envelope(const Json::Value& data, const std::string& code) {
-  Json::Value root;
-  root["code"] = code;
-  root["data"] = data;
-  Json::StreamWriterBuilder builder;
-  builder["emitUTF8"] = true;
-  return Json::writeString(builder, root);
-}
-
-Json::Value Catalogue(int versions, int hotLinks, int vip, int hotpage) {
-  Json::Value data;
-  data["versionlist"] = Json::Value(Json::arrayValue);
-  for (int i = 0; i < versions; ++i) {
-    Json::Value item;
-    item["name"] = "版本 " + std::to_string(i + 1);
-    item["id"] = 100 + i;
-    data["versionlist"].append(item);
-  }
-  data["hotlist"] = Json::Value(Json::arrayValue);
-  for (int i = 0; i < hotLinks; ++i) {
-    Json::Value item;
-    item["name"] = "热门游戏 " + std::to_string(i + 1);
-    item["url"] = "https://hot.example/" + std::to_string(i + 1);
-    data["hotlist"].append(item);
-  }
-  data["vip"] = vip;
-  data["hotpage"] = hotpage;
-  data["service"] = "客服QQ：123456";
-  data["cp"] = "立减10元";
-  return data;
 }
 
 std::string PaymentAnswer(const std::string& order, const std::string& qr, const std::string& firstLine) {
@@ -86,10 +52,7 @@ std::string CheckAnswer(int res, const std::string& filename) {
 
 support::Handler HeldAnswer(std::function<bool()> release, std::string answer) {
   return [release = std::move(release), answer = std::move(answer)](const support::ReceivedRequest&) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!release() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    polling::PollUntil(release, std::chrono::seconds(20), std::chrono::milliseconds(5));
     return support::Reply::Json(answer);
   };
 }
@@ -114,17 +77,17 @@ void WizardTest::TearDown() {
 }
 
 void WizardTest::LetWorkersFinish() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (service::RunningWorkers() > 0 && std::chrono::steady_clock::now() < deadline) {
-    if (host_ != nullptr) host_->PumpUntil([] { return false; }, 5);
-  }
-  EXPECT_EQ(service::RunningWorkers(), 0);
+  polling::TurnUntil([] { return platform::RunningWorkers() == 0; }, std::chrono::seconds(30),
+                     [this] {
+                       if (host_ != nullptr) host_->PumpUntil([] { return false; }, 5);
+                     });
+  EXPECT_EQ(platform::RunningWorkers(), 0);
 }
 
 void WizardTest::OpenWizard(const std::string& catalogueAnswer) {
   server_.Answer("/v1/all", support::Reply::Json(catalogueAnswer));
   window_ = std::make_unique<CMainWindow>();
-  ASSERT_TRUE(window_->Create(nullptr, "Vellicor-安装向导"));
+  ASSERT_TRUE(window_->Create(nullptr, wizardnames::kTitle));
   window_->CenterWindow();
   SettleRequests("/v1/all", 1);
 }

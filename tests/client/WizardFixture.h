@@ -8,12 +8,20 @@
 #include <vector>
 
 #include "MainWindow.h"
+#include "WizardNames.h"
+#include "WizardTimers.h"
+#include "answers/CatalogueAnswer.h"
 #include "platform/Desktop.h"
 #include "service/MainWindowLink.h"
 #include "support/LoopbackServer.h"
 #include "ui/headless/HeadlessHost.h"
 
 namespace wizardtest {
+
+// The wizard's time, from its own timers. The initialisation bar fills in 100 ticks; the tick after it
+// acts on the version request's answer, so a whole cycle is 101 ticks.
+inline constexpr unsigned kInitBarFullMs = 100 * kInitProgressPeriodMs;
+inline constexpr unsigned kInitCycleMs = kInitBarFullMs + kInitProgressPeriodMs;
 
 // Remembers what the wizard asked the desktop to do, in order: a link as it is, the other actions as
 // "open-folder <folder>", "show-item <file>" and "launch-installer <file> in <working folder>".
@@ -35,8 +43,8 @@ class DesktopRecorder : public platform::Desktop {
 std::string ArtefactPath(const std::string& name);
 
 // Answers of the service, built as JSON.
-std::string Envelope(const Json::Value& data, const std::string& code = "200");
-Json::Value Catalogue(int versions, int hotLinks, int vip = 0, int hotpage = 0);
+using answers::Catalogue;
+using answers::Envelope;
 std::string PaymentAnswer(const std::string& order, const std::string& qr,
                           const std::string& firstLine = "第一行");
 std::string FreeAnswer(const std::string& filename = "Vellicor.zip", std::uint64_t size = 1024);
@@ -64,6 +72,14 @@ class WizardTest : public ::testing::Test {
   // Advances the virtual clock by ms; then lets the workers started meanwhile finish and report.
   void AdvanceAndSettle(unsigned ms);
   void LetWorkersFinish();
+
+  // Steps of the wizard's own clock, each followed by the workers it started.
+  // One whole initialisation cycle: an answer that has come is acted on at its end.
+  void FinishInitialisation() { AdvanceAndSettle(kInitCycleMs); }
+  // Up to the payment page's next check of the order.
+  void NextPaymentPoll() { AdvanceAndSettle(kPaymentPollPeriodMs); }
+  // The pause between a confirmed payment and the download page.
+  void PassPaidDelay() { AdvanceAndSettle(kPaidDelayMs); }
 
   template <class T = ui::CControlUI>
   T* Control(const std::string& name) {

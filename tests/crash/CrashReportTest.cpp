@@ -158,6 +158,16 @@ TEST_F(CrashReportTest, ReporterThatNeverEndsIsEndedAndTheCrashGoesOn) {
   ExpectNothingLeft();
 }
 
+TEST_F(CrashReportTest, FaultInTheReportersChildBeforeItStartsEndsTheChildAndTheCrashGoesOn) {
+  const Ending ending = Crash("null-write", {{"CRASH_TARGET_CHILD_FAULTS", "1"}});
+  ASSERT_TRUE(ending.ended) << "still running after " << kEndBound.count() << " s";
+  ASSERT_TRUE(ending.bySignal);
+  EXPECT_EQ(ending.signal, SIGSEGV);
+  // The child died before it became the reporter.
+  EXPECT_TRUE(server_.Requests().empty());
+  ExpectNothingLeft();
+}
+
 TEST_F(CrashReportTest, ReportModeFromTheParentSendsTheReportAndEnds) {
   // The test is the target's parent here, as a crashed process is its reporter's.
   const Ending ending = Run({"--crash-report"}, {{"VELLICOR_CRASH_REPORTER", std::to_string(getpid())}});

@@ -16,6 +16,8 @@
 
 #include "crash/CrashHandler.h"
 #include "crash/CrashReportMode.h"
+#include "crash/ReporterLaunch.h"
+#include "platform/DetachedWorkers.h"
 #include "service/Endpoint.h"
 #include "service/Worker.h"
 
@@ -85,7 +87,7 @@ __attribute__((noinline)) int Recurse(int depth) {
 }
 
 void StartWorker(void (*work)()) {
-  service::StartDetached(work);
+  platform::StartDetached(work);
 }
 
 std::atomic<int> g_crashersReady{0};
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
   const char* ca = std::getenv("CRASH_TARGET_CA");
   if (host != nullptr && ca != nullptr) service::SetServiceEndpoint(host, ca);
   crash::InstallCrashHandler();
+  if (std::getenv("CRASH_TARGET_CHILD_FAULTS") != nullptr) crash::FaultInReporterChildForTesting();
   // A reporter that never ends, to show that the crashed process does not wait for it forever.
   if (std::getenv("CRASH_TARGET_REPORTER_HANGS") != nullptr && crash::IsCrashReportMode(argc, argv)) {
     WaitForTheEnd();

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <thread>
 
 #include "ProcessEnvironment.h"
+#include "polling/PollUntil.h"
 
 namespace crashtest {
 
@@ -32,14 +32,11 @@ Ending RunToEnd(const std::vector<std::string>& argv, const std::map<std::string
   Ending ending;
   if (pid < 0) return ending;
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return ending;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!polling::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, bound,
+                          std::chrono::milliseconds(20))) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return ending;
   }
   ending.ended = true;
   ending.bySignal = WIFSIGNALED(status);

@@ -92,6 +92,9 @@ TEST_F(ControlPlacesTest, RowsBeyondTheBoxAreNotOffered) {
   EXPECT_FALSE(layouts_.DropBoxRow(kMain, "ComboVersionList", 40, 39, 100));
 }
 
+// The wizard keeps this many layout units between the moved service button and the hot list.
+constexpr int kGapToTheHotList = 20;
+
 TEST_P(ControlPlacesAtScale, ServiceButtonBesideTheHotListKeepsItsSizeAndTheGap) {
   const int scale = GetParam();
   const auto inLayout = layouts_.Named(kMain, "ButtonService", scale);
@@ -101,7 +104,7 @@ TEST_P(ControlPlacesAtScale, ServiceButtonBesideTheHotListKeepsItsSizeAndTheGap)
   EXPECT_EQ(beside->rect.y, inLayout->rect.y);
   EXPECT_EQ(beside->rect.height, inLayout->rect.height);
   EXPECT_EQ(beside->rect.width, inLayout->rect.width);
-  EXPECT_EQ(list->rect.x - beside->rect.Right(), SkinLayouts::kServiceButtonGap * scale / 100);
+  EXPECT_EQ(list->rect.x - beside->rect.Right(), kGapToTheHotList * scale / 100);
   EXPECT_EQ(beside->idleImage, inLayout->idleImage);
 }
 

@@ -7,21 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "polling/PollUntil.h"
+
 namespace demo_test {
 
-// Polls `condition` every few milliseconds until it holds or `bound` has passed.
-template <typename Condition>
-bool PollUntil(Condition condition, std::chrono::milliseconds bound) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    struct timespec pause {
-      0, 10 * 1000 * 1000
-    };
-    nanosleep(&pause, nullptr);
-  }
-  return true;
-}
+using polling::PollUntil;
 
 // The demo service as a real child process, its files in a folder of its own:
 // certs/ (authority, server certificate, download files), port, requests.jsonl, stdout.txt, stderr.txt.

@@ -3,9 +3,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <filesystem>
@@ -172,7 +174,7 @@ TEST_F(DownloadFilesTest, OnlyTheMadeFilesAreServed) {
   }
 }
 
-TEST_F(DownloadFilesTest, InstallerScriptWritesItsMarkerNextToItself) {
+TEST_F(DownloadFilesTest, InstallerScriptWritesItsMarkerInItsWorkingFolder) {
   StartWith(TestScenario());
   const HttpReply reply = Fetch("Setup.sh");
   ASSERT_TRUE(reply.delivered) << reply.error;
@@ -182,9 +184,19 @@ TEST_F(DownloadFilesTest, InstallerScriptWritesItsMarkerNextToItself) {
   ASSERT_TRUE(WriteFile(script, reply.body));
   ASSERT_EQ(chmod(script.c_str(), 0755), 0);
 
+  // Started as the wizard starts it: in the download folder, and knowing itself only as /dev/fd/N.
+  posix_spawn_file_actions_t actions;
+  ASSERT_EQ(posix_spawn_file_actions_init(&actions), 0);
+  ASSERT_EQ(posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()), 0);
+  const int fd = open(script.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const std::string self = "/dev/fd/" + std::to_string(fd);
+  char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>(self.c_str()), nullptr};
   pid_t pid = -1;
-  char* argv[] = {const_cast<char*>(script.c_str()), nullptr};
-  ASSERT_EQ(posix_spawn(&pid, script.c_str(), nullptr, nullptr, argv, environ), 0);
+  const int spawned = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fd);
+  ASSERT_EQ(spawned, 0);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));

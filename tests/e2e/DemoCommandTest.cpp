@@ -32,11 +32,11 @@ TEST(DemoCommandTest, HeadlessRunLeavesAScreenshotOfEveryPage) {
                     {}, (ShotDir() / "demo.log").string());
   ASSERT_EQ(demo.WaitForExit(std::chrono::seconds(280)), 0) << "see " << (ShotDir() / "demo.log");
 
-  const std::vector<std::string> pages{"01-catalogue",        "02-dropbox",           "03-initialising",
-                                       "04-payment",          "05-download",          "06-close-dialog",
-                                       "08-catalogue-150",    "09-payment-150",       "10-service-dialog-150",
-                                       "11-150-close-dialog", "11-150-coupon-dialog", "12-free-downloading",
-                                       "13-free-unarchive",   "14-free-extracted",    "15-installer-install"};
+  const std::vector<std::string> pages{
+      "01-catalogue",        "01-catalogue-focus",    "02-dropbox",          "03-initialising",
+      "04-payment",          "05-download",           "06-close-dialog",     "08-catalogue-150",
+      "09-payment-150",      "10-service-dialog-150", "11-150-close-dialog", "11-150-coupon-dialog",
+      "12-free-downloading", "13-free-unarchive",     "14-free-extracted",   "15-installer-install"};
   std::set<std::string> signatures;
   for (const std::string& page : pages) {
     const std::filesystem::path png = shots / (page + ".png");

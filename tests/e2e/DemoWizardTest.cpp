@@ -10,6 +10,7 @@
 #include "DemoRun.h"
 #include "DemoWizard.h"
 #include "Polling.h"
+#include "WizardNames.h"
 #include "service/BodyWriter.h"
 #include "service/Identity.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 using demodriver::DemoWizard;
 using std::chrono::seconds;
-
-constexpr const char* kTitle = "Vellicor-安装向导";
 
 class DemoWizardTest : public ::testing::Test {
  protected:
@@ -34,7 +33,7 @@ class DemoWizardTest : public ::testing::Test {
 TEST_F(DemoWizardTest, ShowsTheCatalogueAndEndsThroughTheCloseDialogWithReportAndDesktopEntry) {
   DemoWizard wizard = Wizard();
   ASSERT_TRUE(wizard.Start(run_.Wizard("wizard.log"))) << wizard.Failure();
-  EXPECT_EQ(wizard.Main().x.title, kTitle);
+  EXPECT_EQ(wizard.Main().x.title, wizardnames::kTitle);
   EXPECT_EQ(wizard.Main().x.width, 920);
   EXPECT_EQ(wizard.Main().x.height, 720);
   ASSERT_TRUE(wizard.WaitForCatalogue()) << wizard.Failure();
@@ -53,7 +52,7 @@ TEST_F(DemoWizardTest, ShowsTheCatalogueAndEndsThroughTheCloseDialogWithReportAn
   fields.cid = service::GetChannelId(DEMO_WIZARD_EXE);
   EXPECT_EQ(requests.back().body, service::WriteBody(service::MakeIdentityBody(fields, true)));
 
-  std::ifstream entry(run_.Home() / "Desktop" / "Vellicor-安装向导.desktop");
+  std::ifstream entry(run_.Home() / "Desktop" / (std::string(wizardnames::kTitle) + ".desktop"));
   ASSERT_TRUE(entry) << "no desktop entry";
   const std::string text{std::istreambuf_iterator<char>(entry), {}};
   EXPECT_NE(text.find("Exec=\"" DEMO_WIZARD_EXE "\""), std::string::npos) << text;

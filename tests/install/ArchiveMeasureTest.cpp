@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <limits>
 #include <string>
 
 #include "ArchiveMaker.h"
@@ -13,31 +11,6 @@ namespace {
 using testarchive::File;
 using testarchive::Folder;
 using testarchive::Format;
-
-TEST(ExtractionPercentTest, TruncatesAndNeverOverflows) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  struct Case {
-    std::int64_t done, total;
-    int percent;
-  } cases[] = {
-      {0, 100, 0},
-      {1, 100, 1},
-      {199, 200, 99},
-      {200, 200, 100},
-      {201, 200, 100},
-      {202, 200, 101},
-      {5000, 200, 101},
-      {kMax / 2, kMax, 49},
-      {kMax - 1, kMax, 99},
-      {kMax, kMax, 100},
-      {kMax, 1, 101},
-      {10737418, 1 << 30, 0},
-      {10737419, 1 << 30, 1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(install::ExtractionPercent(c.done, c.total), c.percent) << c.done << " of " << c.total;
-  }
-}
 
 class ArchiveMeasureTest : public ::testing::Test {
  protected:

@@ -1,10 +1,10 @@
 // Runs one download in a process of its own with a file-size limit, as if the disk filled up at that size.
 // Usage: install_download_child URL FOLDER FILE_NAME CA_FILE SIZE_LIMIT. The exit code is the low byte of
 // the one result message the window got, 1 when there was none or more than one, 2 on bad arguments.
-#include "install/DownloadOptions.h"
 #include "install/Downloader.h"
+#include "platform/DetachedWorkers.h"
+#include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
-#include "service/Worker.h"
 #include "workers/MainWindowStandIn.h"
 
 #include <sys/resource.h>
@@ -23,13 +23,13 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   const rlimit fileSize{limit, limit};
   if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 2;
-  install::SetDownloadOptions({argv[4], std::chrono::seconds(60)});
+  service::SetCaBundle(argv[4]);
   g_currentPage = PAGE_DOWNLOAD;
   std::vector<unsigned> results;
   support::MainWindowStandIn window([&](unsigned message, std::intptr_t) {
     if (message != MSG_DOWNLOAD_PROGRESS) results.push_back(message);
   });
   install::StartDownload(argv[1], argv[2], argv[3]);
-  window.PumpUntil([] { return service::RunningWorkers() == 0; }, std::chrono::seconds(60));
+  window.PumpUntil([] { return platform::RunningWorkers() == 0; }, std::chrono::seconds(60));
   return results.size() == 1 ? static_cast<int>(results[0] & 0xFF) : 1;
 }

@@ -3,7 +3,9 @@
 #include "support/FakeSysfs.h"
 #include "support/TempFolder.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +108,9 @@ TEST_F(DownloadFolderTest, AnExistingDownloadFolderCountsAndAFileInItsPlaceDoesN
   EXPECT_EQ(SelectDefaultDownloadFolder(10, search), Place("/games"));
 }
 
+// The plain user that the tests below run as when they run as root.
+constexpr uid_t kPlayer = 65534;
+
 // Runs `select` as a user who may not write to the drive: as root, in a child that has given up root
 // (access() allows root everything), else right here.
 std::optional<std::string> SelectAsUnprivilegedUser(
@@ -116,7 +121,9 @@ std::optional<std::string> SelectAsUnprivilegedUser(
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    if (setgroups(0, nullptr) != 0 || setresgid(kPlayer, kPlayer, kPlayer) != 0 ||
+        setresuid(kPlayer, kPlayer, kPlayer) != 0)
+      _exit(2);
     const std::optional<std::string> found = select();
     const std::string text = found ? "+" + *found : "-";
     _exit(write(pipeEnds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 3);
@@ -142,15 +149,67 @@ TEST_F(DownloadFolderTest, ADriveTheUserCannotWriteToIsPassedOver) {
                               fs::perms::others_read | fs::perms::others_exec);
   }
   fs::create_directory(Place("/games"));
-  fs::permissions(Place("/games"), fs::perms::all);
+  fs::permissions(Place("/games"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(Place("/games").c_str(), kPlayer, kPlayer), 0);
+  }
   search.home.reset();
   search.freeSpace = [this](const std::string& place) { return space.count(place) ? space[place] : 0; };
   EXPECT_EQ(SelectAsUnprivilegedUser([&] { return SelectDefaultDownloadFolder(10, search); }),
             Place("/games"));
   // The same drive with a download folder the user may not write to.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(Place("/games").c_str(), 0, 0), 0);
+  }
   fs::permissions(Place("/games"), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  if (geteuid() != 0) fs::permissions(Place("/games"), fs::perms::owner_write, fs::perm_options::remove);
   EXPECT_EQ(SelectAsUnprivilegedUser([&] { return SelectDefaultDownloadFolder(10, search); }), std::nullopt);
 }
+
+struct ExistingFolderCase {
+  const char* name;
+  bool playerOwns;  // else root owns it
+  mode_t mode;
+  bool aLink;  // a link to such a folder beside it, in place of the folder
+  bool proposed;
+};
+
+class ExistingDownloadFolder : public DownloadFolderTest,
+                               public ::testing::WithParamInterface<ExistingFolderCase> {};
+
+// An existing <mount>/GameDownload on /data is proposed only when the player alone may change it; otherwise
+// /data is passed over for /games, where the player may create the folder.
+TEST_P(ExistingDownloadFolder, IsProposedOnlyWhenThePlayerAloneMayChangeIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving folders to other users needs root";
+  const ExistingFolderCase& shape = GetParam();
+  Table(kTwoDrives);
+  space[Place("/data")] = space[Place("/games")] = 5000;
+  for (const fs::path& path : {folder.path(), root, root / "data"}) chmod(path.c_str(), 0755);
+  ASSERT_EQ(chown((root / "games").c_str(), kPlayer, kPlayer), 0);
+  const fs::path real = shape.aLink ? root / "data" / "elsewhere" : fs::path(Place("/data"));
+  fs::create_directory(real);
+  const uid_t owner = shape.playerOwns ? kPlayer : 0;
+  ASSERT_EQ(chown(real.c_str(), owner, owner), 0);
+  ASSERT_EQ(chmod(real.c_str(), shape.mode), 0);
+  if (shape.aLink) fs::create_directory_symlink(real, Place("/data"));
+  search.home.reset();
+  search.freeSpace = [this](const std::string& place) { return space.count(place) ? space[place] : 0; };
+
+  EXPECT_EQ(SelectAsUnprivilegedUser([&] { return SelectDefaultDownloadFolder(10, search); }),
+            shape.proposed ? Place("/data") : Place("/games"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ExistingDownloadFolder,
+    ::testing::Values(ExistingFolderCase{"PlayersOwn", true, 0755, false, true},
+                      ExistingFolderCase{"PlayersOwnPrivate", true, 0700, false, true},
+                      ExistingFolderCase{"OtherUsersOpenToAll", false, 0777, false, false},
+                      ExistingFolderCase{"OtherUsersSticky", false, 01777, false, false},
+                      ExistingFolderCase{"PlayersOpenToAll", true, 0777, false, false},
+                      ExistingFolderCase{"PlayersGroupWritable", true, 0775, false, false},
+                      ExistingFolderCase{"LinkToThePlayersOwn", true, 0755, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DownloadFolderTest, TheHomeFolderIsTheFallbackMeasuredOnItself) {
   Table("40 22 8:33 / /mnt/stick rw - vfat /dev/sdc1 rw\n");

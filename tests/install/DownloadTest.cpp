@@ -2,10 +2,12 @@
 #include "install/DownloadOptions.h"
 #include "install/Downloader.h"
 
+#include "platform/DetachedWorkers.h"
+#include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
-#include "service/Worker.h"
 #include "service/WorkerMessages.h"
 #include "support/LoopbackServer.h"
+#include "support/SystemStoreStandIn.h"
 #include "support/TempFolder.h"
 #include "workers/MainWindowStandIn.h"
 
@@ -61,12 +63,14 @@ class DownloadTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server.IsRunning());
     ASSERT_FALSE(temp.path().empty());
-    install::SetDownloadOptions({server.CaFile(), 60s});
+    service::SetCaBundle(server.CaFile());
+    install::SetDownloadOptions({60s});
     g_currentPage = PAGE_DOWNLOAD;
   }
   void TearDown() override {
     g_currentPage = 0;
     install::SetDownloadOptions({});
+    service::SetCaBundle("");
   }
 
   // Starts the download worker as the page does and handles its messages until it has ended.
@@ -80,7 +84,7 @@ class DownloadTest : public ::testing::Test {
       }
     });
     install::StartDownload(url, folder.string(), fileName);
-    EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }, 30s));
+    EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, 30s));
     return outcome;
   }
 
@@ -195,14 +199,29 @@ TEST_F(DownloadTest, RedirectsStopAfterTen) {
 }
 
 TEST_F(DownloadTest, AServerWithoutTheTestsAuthorityIsNotTrusted) {
-  install::SetDownloadOptions({});
+  service::SetCaBundle("");
   server.Answer("/game.7z", support::Reply::File("game"));
   EXPECT_EQ(Download(server.Url("/game.7z")).results, kFailed);
   EXPECT_TRUE(server.RequestsTo("/game.7z").empty());
 }
 
+TEST_F(DownloadTest, TheSystemsStoreIsTrustedBesideTheBuildsBundle) {
+  // `server`'s authority stands in the system's store; the build's bundle names another one.
+  support::LoopbackServer bundled;
+  ASSERT_TRUE(bundled.IsRunning());
+  const support::SystemStoreStandIn systemStore(server.CaFile(), temp.path() / "no-more-authorities");
+  service::SetCaBundle(bundled.CaFile());
+  server.Answer("/cdn.7z", support::Reply::File("from a public server"));
+  bundled.Answer("/own.7z", support::Reply::File("from our own server"));
+
+  EXPECT_EQ(Download(server.Url("/cdn.7z"), "cdn.7z").results, kDone);
+  EXPECT_EQ(Download(bundled.Url("/own.7z"), "own.7z").results, kDone);
+  EXPECT_EQ(ReadFile(folder / "cdn.7z"), "from a public server");
+  EXPECT_EQ(ReadFile(folder / "own.7z"), "from our own server");
+}
+
 TEST_F(DownloadTest, AStalledServerFailsAfterTheLimitAndThePartialFileStays) {
-  install::SetDownloadOptions({server.CaFile(), 1s});
+  install::SetDownloadOptions({1s});
   const std::string part = RandomBytes(50000);
   support::Reply reply = support::Reply::File(part);
   reply.announcedLength = part.size() * 4;
@@ -234,7 +253,7 @@ TEST_F(DownloadTest, LeavingThePageStopsTheTransferWithoutAWord) {
   });
   install::StartDownload(server.Url("/game.7z"), folder.string(), "game.7z");
   ASSERT_TRUE(window.PumpUntil([&] { return before != 0; }));
-  EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }, 5s));
+  EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, 5s));
   EXPECT_EQ(messages.size(), before);
   EXPECT_EQ(ReadFile(folder / "game.7z"), part);
 }
@@ -259,9 +278,10 @@ TEST_F(DownloadTest, ALinkPlantedUnderTheNameIsNotFollowed) {
 TEST_F(DownloadTest, NamesThatLeaveTheFolderFailWithoutCreatingAnything) {
   server.Answer("/game.7z", support::Reply::File("payload"));
   const std::string inside = (temp.path() / "x.sh").string();
-  for (const std::string& name : {std::string("../x.sh"), std::string("/tmp/x.sh"), inside,
-                                  std::string("a/b"), std::string("."), std::string(".."), std::string(""),
-                                  std::string("a\\b"), std::string("c:x.sh"), std::string("x\0.sh", 5)}) {
+  for (const std::string& name :
+       {std::string("../x.sh"), std::string("/tmp/x.sh"), inside, std::string("a/b"), std::string("."),
+        std::string(".."), std::string(""), std::string("a\\b"), std::string("c:x.sh"),
+        std::string("x\0.sh", 5), std::string(".profile"), std::string(".bashrc"), std::string(".x.sh")}) {
     SCOPED_TRACE(name);
     const bool tmpFileBefore = fs::exists("/tmp/x.sh");
     EXPECT_EQ(Download(server.Url("/game.7z"), name).results, kFailed);

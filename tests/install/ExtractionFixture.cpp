@@ -13,8 +13,8 @@
 #include "ArchiveMaker.h"
 #include "FolderTree.h"
 #include "install/Extraction.h"
+#include "platform/DetachedWorkers.h"
 #include "service/MainWindowLink.h"
-#include "service/Worker.h"
 #include "service/WorkerMessages.h"
 #include "ui/WindowChannel.h"
 #include "workers/MainWindowStandIn.h"
@@ -75,7 +75,7 @@ ExtractionOutcome ExtractionTest::Extract(const std::filesystem::path& archive,
     if (onProgress) onProgress(percent);
   });
   install::StartExtraction(archive.string(), download_.string());
-  EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }, std::chrono::seconds(60)));
+  EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, std::chrono::seconds(60)));
   return outcome;
 }
 

@@ -1,33 +1,34 @@
 #include <gio/gio.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "FakeFileManager.h"
 #include "platform/Desktop.h"
+#include "platform/DetachedWorkers.h"
 #include "platform/InstallerLaunch.h"
+#include "polling/PollUntil.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-bool PollUntil(const std::function<bool()>& done, std::chrono::seconds bound = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return done();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
+// The desktop's actions end in other processes and on the bus: each gets 20 s.
+constexpr std::chrono::seconds kActionBound(20);
 
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -60,6 +61,11 @@ std::vector<pid_t> ZombieChildren() {
     if (parent == getpid() && state == 'Z') zombies.push_back(std::stoi(name));
   }
   return zombies;
+}
+
+bool IsExecutableImage(const std::filesystem::path& file) {
+  const std::optional<platform::InstallerFile> opened = platform::InstallerFile::Open(file.string());
+  return opened && opened->IsExecutableImage();
 }
 
 // The URIs the GIO desktop handed to the default handler, from whichever thread.
@@ -97,7 +103,7 @@ class InstallerLaunchTest : public ::testing::Test {
   std::string LaunchAndRun(const std::filesystem::path& installer) {
     platform::MakeGioDesktop(opened_.Opener())->LaunchInstaller(installer.string(), download_.string());
     std::ofstream(download_ / "go") << "go";
-    PollUntil([&] { return std::filesystem::exists(download_ / "ran-here.txt"); });
+    polling::PollUntil([&] { return std::filesystem::exists(download_ / "ran-here.txt"); }, kActionBound);
     return ReadAll(download_ / "ran-here.txt");
   }
 
@@ -126,13 +132,71 @@ TEST_F(InstallerLaunchTest, RecognisesExecutableImages) {
   WriteFile(download_ / "doc.pdf", "%PDF-1.7", 0755);
   WriteFile(download_ / "short", "#", 0644);
   WriteFile(download_ / "empty", "", 0644);
-  EXPECT_TRUE(platform::IsExecutableImage((download_ / "elf").string()));
-  EXPECT_TRUE(platform::IsExecutableImage((download_ / "script").string()));
-  EXPECT_FALSE(platform::IsExecutableImage((download_ / "doc.pdf").string()));
-  EXPECT_FALSE(platform::IsExecutableImage((download_ / "short").string()));
-  EXPECT_FALSE(platform::IsExecutableImage((download_ / "empty").string()));
-  EXPECT_FALSE(platform::IsExecutableImage((download_ / "missing").string()));
-  EXPECT_FALSE(platform::IsExecutableImage(download_.string()));
+  EXPECT_TRUE(IsExecutableImage(download_ / "elf"));
+  EXPECT_TRUE(IsExecutableImage(download_ / "script"));
+  EXPECT_FALSE(IsExecutableImage(download_ / "doc.pdf"));
+  EXPECT_FALSE(IsExecutableImage(download_ / "short"));
+  EXPECT_FALSE(IsExecutableImage(download_ / "empty"));
+  EXPECT_FALSE(IsExecutableImage(download_ / "missing"));
+  EXPECT_FALSE(IsExecutableImage(download_));
+}
+
+TEST_F(InstallerLaunchTest, TheCheckedFileRunsThoughAnotherIsRenamedIntoItsPlace) {
+  const std::filesystem::path installer = download_ / "setup.sh";
+  WriteFile(installer, "#!/bin/sh\necho checked > ran.tmp\nmv ran.tmp ran-here.txt\n", 0600);
+  WriteFile(download_ / "other.sh", "#!/bin/sh\necho swapped > ran.tmp\nmv ran.tmp ran-here.txt\n", 0700);
+
+  const std::optional<platform::InstallerFile> checked = platform::InstallerFile::Open(installer.string());
+  ASSERT_TRUE(checked);
+  ASSERT_TRUE(checked->IsExecutableImage());
+  ASSERT_TRUE(checked->AddOwnerExecute());
+  std::filesystem::rename(download_ / "other.sh", installer);
+  ASSERT_TRUE(checked->StartDetached(download_.string()));
+
+  ASSERT_TRUE(
+      polling::PollUntil([&] { return std::filesystem::exists(download_ / "ran-here.txt"); }, kActionBound));
+  EXPECT_EQ(ReadAll(download_ / "ran-here.txt"), "checked\n");
+}
+
+// The plain user the refusals are checked as when the test runs as root.
+constexpr uid_t kPlayer = 65534;
+
+// Runs `check` in a child that has given up root, when the test runs as root; true when it returned true.
+bool AsPlainUser(const std::function<bool()>& check) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kPlayer, kPlayer, kPlayer) != 0 ||
+        setresuid(kPlayer, kPlayer, kPlayer) != 0)
+      _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(InstallerLaunchTest, AFileThePlayerDoesNotOwnOrALinkIsNeitherRunNorOpened) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root to make";
+  // The player may walk to the folder and read everything in it, and owns only "own.sh".
+  chmod(temp_.path().c_str(), 0755);
+  chmod(download_.c_str(), 0755);
+  WriteFile(download_ / "others.sh", "#!/bin/sh\n", 0755);
+  WriteFile(download_ / "others.pdf", "%PDF-1.7\n", 0644);
+  WriteFile(download_ / "own.sh", "#!/bin/sh\n", 0644);
+  ASSERT_EQ(chown((download_ / "own.sh").c_str(), kPlayer, kPlayer), 0);
+  std::filesystem::create_symlink(download_ / "own.sh", download_ / "link.sh");
+  std::filesystem::create_symlink(download_ / "own.sh", download_ / "link.pdf");
+
+  EXPECT_TRUE(AsPlainUser([&] {
+    const auto open = [&](const char* name) {
+      return platform::InstallerFile::Open((download_ / name).string());
+    };
+    const auto desktop = platform::MakeGioDesktop(opened_.Opener());
+    desktop->LaunchInstaller((download_ / "others.pdf").string(), download_.string());
+    desktop->LaunchInstaller((download_ / "link.pdf").string(), download_.string());
+    return open("own.sh").has_value() && !open("others.sh") && !open("others.pdf") && !open("link.sh") &&
+           opened_.Get().empty();
+  }));
 }
 
 TEST_F(InstallerLaunchTest, AScriptGetsItsExecuteBitAndRunsInTheDownloadFolder) {
@@ -212,7 +276,7 @@ TEST_F(ShowItemTest, TheFileManagerIsAskedToShowTheFile) {
 
   platform::MakeGioDesktop(opened_.Opener())->ShowItem(file);
 
-  ASSERT_TRUE(PollUntil([&] { return !fileManager.Calls().empty(); }));
+  ASSERT_TRUE(polling::PollUntil([&] { return !fileManager.Calls().empty(); }, kActionBound));
   EXPECT_EQ(fileManager.Calls(), std::vector<std::string>{platform::FileUri(file) + " "});
 }
 
@@ -221,8 +285,35 @@ TEST_F(ShowItemTest, WithoutAFileManagerTheFolderOpens) {
 
   platform::MakeGioDesktop(opened_.Opener())->ShowItem(file);
 
-  ASSERT_TRUE(PollUntil([&] { return !opened_.Get().empty(); }));
+  ASSERT_TRUE(polling::PollUntil([&] { return !opened_.Get().empty(); }, kActionBound));
   EXPECT_EQ(opened_.Get(), std::vector<std::string>{platform::FileUri("/srv/Game Download")});
+}
+
+// The call waits for an answer on a thread of its own, started like every worker: counted while it runs
+// and with its alternate signal stack.
+TEST_F(ShowItemTest, TheCallRunsAsACountedWorkerWithItsSignalStack) {
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> called{false};
+  std::atomic<bool> signalStack{false};
+  const int before = platform::RunningWorkers();
+  {
+    // Without a file manager the folder opens from the worker, which waits here until released.
+    const std::unique_ptr<platform::Desktop> desktop = platform::MakeGioDesktop([&](const std::string&) {
+      stack_t stack{};
+      signalStack = sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) == 0;
+      called = true;
+      released.wait();
+    });
+    desktop->ShowItem("/srv/Game Download/游戏.zip");
+  }
+  const bool wasCalled = polling::PollUntil([&] { return called.load(); }, kActionBound);
+  const int whileRunning = platform::RunningWorkers();
+  release.set_value();
+  ASSERT_TRUE(wasCalled);
+  EXPECT_EQ(whileRunning, before + 1);
+  EXPECT_TRUE(signalStack);
+  EXPECT_TRUE(polling::PollUntil([&] { return platform::RunningWorkers() == before; }, kActionBound));
 }
 
 }  // namespace

@@ -6,13 +6,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+
+#include "polling/PollUntil.h"
 
 int main() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!std::filesystem::exists("go") && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  polling::PollUntil([] { return std::filesystem::exists("go"); }, std::chrono::seconds(10),
+                     std::chrono::milliseconds(20));
   {
     std::ofstream out("ran-here.tmp");
     if (std::filesystem::exists("go")) {

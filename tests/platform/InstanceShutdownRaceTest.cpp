@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/SingleInstance.h"
+#include "polling/PollUntil.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -26,13 +27,10 @@ constexpr int kRounds = 60;
 // Runs the default main context, as the shell's loop does, until `done` holds or `bound` passes.
 template <class Done>
 bool IterateUntil(Done done, std::chrono::milliseconds bound) {
-  const auto deadline = Clock::now() + bound;
-  while (!done()) {
-    if (Clock::now() >= deadline) return false;
+  return polling::TurnUntil(done, bound, [] {
     if (!g_main_context_iteration(nullptr, FALSE))
       std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
+  });
 }
 
 TEST(InstanceShutdownRaceTest, FirstGoesWhileTheSecondAsks) {

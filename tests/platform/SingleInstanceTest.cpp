@@ -10,12 +10,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/ActivationToken.h"
 #include "platform/SingleInstance.h"
+#include "polling/PollUntil.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -43,15 +43,12 @@ int ConnectRaw(const std::string& folder, bool nonBlocking) {
 
 // Waits for a child process at most boundSeconds, then ends it; its exit code, or -1 when it had to be ended.
 int ExitCodeWithin(pid_t child, int boundSeconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
   int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!polling::PollUntil([&] { return waitpid(child, &status, WNOHANG) != 0; },
+                          std::chrono::seconds(boundSeconds), std::chrono::milliseconds(20))) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -69,10 +66,8 @@ TEST(SingleInstanceTest, SecondInstanceFindsTheLockTaken) {
 
 // Runs the default main context until count tokens have arrived or boundSeconds have passed.
 bool WaitForTokens(const std::vector<std::string>& tokens, std::size_t count, int boundSeconds = 10) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
-  while (tokens.size() < count && std::chrono::steady_clock::now() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
-  }
+  polling::TurnUntil([&] { return tokens.size() >= count; }, std::chrono::seconds(boundSeconds),
+                     [] { g_main_context_iteration(nullptr, FALSE); });
   return tokens.size() == count;
 }
 

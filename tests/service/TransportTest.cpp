@@ -2,7 +2,9 @@
 
 #include "service/Endpoint.h"
 #include "service/Envelope.h"
+#include "service/VerifiedTransfer.h"
 #include "support/LoopbackServer.h"
+#include "support/SystemStoreStandIn.h"
 #include "support/TempFolder.h"
 
 #include <curl/curl.h>
@@ -146,6 +148,20 @@ TEST_F(TransportTest, CertificateFromAnotherAuthorityIsNotDelivered) {
   EXPECT_FALSE(delivered);
   EXPECT_EQ(answer, kUntouched);
   EXPECT_TRUE(stranger.Requests().empty());
+}
+
+TEST_F(TransportTest, TheBuildsBundleAloneVerifiesTheServiceEvenBesideTheSystemsStore) {
+  support::LoopbackServer stranger;
+  ASSERT_TRUE(stranger.IsRunning());
+  stranger.Answer("/v1/all", Reply::Json(R"({"code":"200"})"));
+  support::TempFolder empty;
+  const support::SystemStoreStandIn systemStore(stranger.CaFile(), empty.path() / "certs");
+  service::SetServiceEndpoint(stranger.HostAndPort(), server.CaFile());
+  EXPECT_FALSE(Post("/v1/all").first);
+  EXPECT_TRUE(stranger.Requests().empty());
+  // Without a bundle of the build's the system's store is the one.
+  service::SetServiceEndpoint(stranger.HostAndPort(), "");
+  EXPECT_TRUE(Post("/v1/all").first);
 }
 
 TEST_F(TransportTest, EmptyAnswerIsNotDelivered) {

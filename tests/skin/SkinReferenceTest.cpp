@@ -10,7 +10,9 @@
 #include "ImageDifference.h"
 #include "ReferenceImages.h"
 #include "SkinScenes.h"
+#include "ui/Host.h"
 #include "ui/LayoutDump.h"
+#include "ui/WindowCore.h"
 #include "ui/controls/ControlUI.h"
 
 namespace {
@@ -135,6 +137,24 @@ TEST_F(SkinReferenceTest, EveryPageAndDialogLooksAsItsReference) {
       window.Close(0);
       host_->Advance(0);
     }
+  }
+}
+
+// The focus ring after Tab has reached the start button, a dark and a light line round it over the
+// skin's light panel. The other references show no ring: it shows only once the keyboard was used.
+TEST_F(SkinReferenceTest, TheFocusRingLooksAsItsReference) {
+  for (int dpi : kSceneDpis) {
+    host_->SetDpi(dpi);
+    SkinWindow window("MainWindow.xml");
+    ASSERT_TRUE(window.Create(nullptr, "Vellicor-安装向导"));
+    ShowMainWindowPage(window, 1);
+    const ui::CControlUI* target = window.FindControl("ButtonInit");
+    for (int i = 0; i < 10 && window.GetCore()->FocusedControl() != target; ++i)
+      host_->Key(window, ui::kKeyTab);
+    ASSERT_EQ(window.GetCore()->FocusedControl(), target);
+    Check(window, "MainWindow-page1-focus-" + std::to_string(window.GetDPIObj().scale));
+    window.Close(0);
+    host_->Advance(0);
   }
 }
 

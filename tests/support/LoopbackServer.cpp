@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "LoopbackCertificates.h"
+#include "polling/PollUntil.h"
 #include "support/Compression.h"
 
 #include <csignal>
@@ -13,15 +14,8 @@ namespace {
 // Streamed bodies go out in pieces of this size.
 constexpr std::size_t kStreamPiece = 64 * 1024;
 
-// Reports when a condition holds, checking every few milliseconds until `timeout` passes.
-bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+// The server's own waits check every 2 ms: a test's request count changes fast.
+constexpr std::chrono::milliseconds kPollPause(2);
 
 }  // namespace
 
@@ -92,7 +86,8 @@ LoopbackServer::LoopbackServer(Scheme scheme, const std::string& certificateName
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) return;
   thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
-  running_ = PollUntil([server = server_.get()] { return server->is_running(); }, std::chrono::seconds(10));
+  running_ = polling::PollUntil([server = server_.get()] { return server->is_running(); },
+                                std::chrono::seconds(10), kPollPause);
 }
 
 LoopbackServer::~LoopbackServer() {
@@ -103,7 +98,8 @@ LoopbackServer::~LoopbackServer() {
   stopping_.notify_all();
   if (thread_.joinable()) {
     // The listening loop must have started, or stop() would find nothing to stop and the join would hang.
-    PollUntil([server = server_.get()] { return server->is_running(); }, std::chrono::seconds(10));
+    polling::PollUntil([server = server_.get()] { return server->is_running(); }, std::chrono::seconds(10),
+                       kPollPause);
     server_->stop();
     thread_.join();
   }
@@ -157,7 +153,7 @@ std::vector<ReceivedRequest> LoopbackServer::RequestsTo(const std::string& path)
 
 bool LoopbackServer::WaitForRequests(const std::string& path, std::size_t count,
                                      std::chrono::milliseconds timeout) const {
-  return PollUntil([&] { return RequestsTo(path).size() >= count; }, timeout);
+  return polling::PollUntil([&] { return RequestsTo(path).size() >= count; }, timeout, kPollPause);
 }
 
 void LoopbackServer::Dispatch(const httplib::Request& request, httplib::Response& response) {

@@ -153,6 +153,16 @@ void HeadlessTest::TearDown() {
   host_ = nullptr;
 }
 
+void OpenWindowTest::SetUp() {
+  HeadlessTest::SetUp();
+  window_ = Open();
+}
+
+void OpenWindowTest::TearDown() {
+  window_.reset();
+  HeadlessTest::TearDown();
+}
+
 std::unique_ptr<TestWindow> HeadlessTest::Open(const std::string& skinFile) {
   auto window = std::make_unique<TestWindow>(skinFile);
   EXPECT_TRUE(window->Create(nullptr, "test"));

@@ -81,4 +81,13 @@ class HeadlessTest : public ::testing::Test {
   ui::HeadlessHost* host_ = nullptr;
 };
 
+// A HeadlessTest with the skin's window open from the start.
+class OpenWindowTest : public HeadlessTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<TestWindow> window_;
+};
+
 }  // namespace uitest

@@ -13,8 +13,9 @@ void EventRecorder::OnPaint(cairo_t* cr) {
   paint(cr);
 }
 
-bool EventRecorder::OnKey(unsigned keysym) {
+bool EventRecorder::OnKey(unsigned keysym, unsigned modifiers) {
   keys.push_back(keysym);
+  keyModifiers.push_back(modifiers);
   return key(keysym);
 }
 

@@ -24,6 +24,7 @@ class EventRecorder : public ui::HostWindowEvents {
   int leaves = 0;
   std::vector<int> wheelDeltas;
   std::vector<unsigned> keys;
+  std::vector<unsigned> keyModifiers;
   int closeRequests = 0;
   int scaleChanges = 0;
   std::vector<bool> focusChanges;
@@ -37,7 +38,7 @@ class EventRecorder : public ui::HostWindowEvents {
   void OnMouseUp(int x, int y) override { ups.push_back({x, y}); }
   void OnMouseLeave() override { ++leaves; }
   void OnWheel(int, int, int delta) override { wheelDeltas.push_back(delta); }
-  bool OnKey(unsigned keysym) override;
+  bool OnKey(unsigned keysym, unsigned modifiers) override;
   void OnCloseRequest() override { ++closeRequests; }
   void OnScaleChanged() override { ++scaleChanges; }
   void OnFocusChanged(bool focused) override { focusChanges.push_back(focused); }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "ui/Resources.h"
 #include "ui/WindowMessages.h"
 #include "ui/controls/ControlUI.h"
+#include "ui/gtk/GtkHostWindow.h"
 
 namespace uigtk {
 namespace {
@@ -132,6 +134,71 @@ TEST_F(GtkWindowEndToEndTest, ModalDialogDisablesItsOwnerUntilItCloses) {
   // Enabled again once the dialog has gone.
   Click(*owner->GetHostWindow(), 100, 100);
   EXPECT_TRUE(PumpUntil(*host_, [&] { return Clicked(*owner, "Go"); }));
+}
+
+// Keys typed on the real window reach the toolkit: Tab focuses the button, Return presses it, Shift+Tab
+// comes with its modifier.
+TEST_F(GtkWindowEndToEndTest, TheKeyboardFocusesAndPressesTheButton) {
+  auto window = Open();
+  auto& native = static_cast<ui::GtkHostWindow&>(*window->GetHostWindow());
+  const auto shot = OutputDir() / "uigtk-e2e-keys.png";
+  const ui::Rect frame = native.Frame();
+  ASSERT_EQ(WaitForScreenPixel(*host_, shot, frame.x + 100, frame.y + 100, Rgb(kGoNormal)), Rgb(kGoNormal));
+  EXPECT_TRUE(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(XidOf(native)), "key", "Tab",
+                       "Return", "shift+Tab", "space"}));
+  ASSERT_TRUE(PumpUntil(*host_, [&] { return window->notifications.size() == 2; }));
+  EXPECT_TRUE(Clicked(*window, "Go"));
+  // The ring's dark edge where the button's image was.
+  EXPECT_EQ(WaitForScreenPixel(*host_, shot, frame.x + 50, frame.y + 100, 0x1f1f1f), 0x1f1f1f);
+}
+
+// The window's ATK object holds one object per shown control, named by the layout, whose action clicks;
+// changes reach ATK as signals, and a control that goes leaves a defunct object behind.
+TEST_F(GtkWindowEndToEndTest, TheWindowsAtkObjectMirrorsTheControls) {
+  auto window = Open();
+  window->FindControl("Go")->SetAttribute("tooltip", "前进");
+  auto& native = static_cast<ui::GtkHostWindow&>(*window->GetHostWindow());
+  AtkObject* atk = gtk_widget_get_accessible(GTK_WIDGET(native.NativeWindow()));
+  ASSERT_EQ(atk_object_get_n_accessible_children(atk), 1);
+  AtkObject* go = atk_object_ref_accessible_child(atk, 0);
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(atk_object_get_role(go), ATK_ROLE_PUSH_BUTTON);
+  EXPECT_STREQ(atk_object_get_name(go), "前进");
+  EXPECT_EQ(atk_object_get_parent(go), atk);
+  AtkStateSet* states = atk_object_ref_state_set(go);
+  EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_FOCUSABLE));
+  EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_SHOWING));
+  g_object_unref(states);
+  gint x = 0, y = 0, width = 0, height = 0;
+  atk_component_get_extents(ATK_COMPONENT(go), &x, &y, &width, &height, ATK_XY_WINDOW);
+  const int gdkScale = gtk_widget_get_scale_factor(GTK_WIDGET(native.NativeWindow()));
+  EXPECT_EQ(ui::Rect({x * gdkScale, y * gdkScale, width * gdkScale, height * gdkScale}),
+            ui::Rect({50, 80, 100, 40}));
+
+  ASSERT_EQ(atk_action_get_n_actions(ATK_ACTION(go)), 1);
+  EXPECT_STREQ(atk_action_get_name(ATK_ACTION(go), 0), "click");
+  EXPECT_TRUE(atk_action_do_action(ATK_ACTION(go), 0));
+  EXPECT_TRUE(window->notifications.empty()) << "the click runs from the loop";
+  ASSERT_TRUE(PumpUntil(*host_, [&] { return Clicked(*window, "Go"); }));
+
+  int renamed = 0, removed = 0;
+  g_signal_connect(go, "property-change::accessible-name",
+                   G_CALLBACK(+[](AtkObject*, gpointer, gpointer count) { ++*static_cast<int*>(count); }),
+                   &renamed);
+  g_signal_connect(
+      atk, "children-changed::remove",
+      G_CALLBACK(+[](AtkObject*, guint, gpointer, gpointer count) { ++*static_cast<int*>(count); }),
+      &removed);
+  window->FindControl("Go")->SetText("走");
+  EXPECT_EQ(renamed, 1);
+  EXPECT_STREQ(atk_object_get_name(go), "走");
+  window->FindControl("Go")->SetVisible(false);
+  ASSERT_TRUE(PumpUntil(*host_, [&] { return removed == 1; }));
+  EXPECT_EQ(atk_object_get_n_accessible_children(atk), 0);
+  states = atk_object_ref_state_set(go);
+  EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_DEFUNCT));
+  g_object_unref(states);
+  g_object_unref(go);
 }
 
 }  // namespace

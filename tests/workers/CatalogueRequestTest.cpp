@@ -181,7 +181,7 @@ TEST_F(CatalogueRequestTest, PrefetchedCatalogueReachesTheWindowOnlyOnceItAsks) 
   service::StartWindowCatalogue();
   ASSERT_TRUE(window.PumpUntilMessages(1));
   EXPECT_EQ(window.received()[0].message, MSG_CATALOGUE_READY);
-  EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }));
+  EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }));
   EXPECT_EQ(window.received().size(), 1u);
   EXPECT_EQ(server_.RequestsTo("/v1/all").size(), 1u);
 }
@@ -192,7 +192,7 @@ TEST_F(CatalogueRequestTest, WindowOfAProcessThatPrefetchedNothingAsksItself) {
   service::StartWindowCatalogue();
   ASSERT_TRUE(window.PumpUntilMessages(1));
   EXPECT_EQ(window.received()[0].message, MSG_CATALOGUE_NO_VERSIONS);
-  EXPECT_TRUE(window.PumpUntil([] { return service::RunningWorkers() == 0; }));
+  EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }));
   EXPECT_EQ(server_.RequestsTo("/v1/all").size(), 1u);
 }
 

@@ -7,23 +7,18 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "polling/PollUntil.h"
 #include "service/MainWindowLink.h"
 #include "ui/WindowChannel.h"
 
 namespace support {
 
-// Polls `done` every few milliseconds until it holds or `bound` passes; returns `done()`.
+// Polls `done` every 5 ms until it holds or `bound` passes.
 inline bool PollUntil(const std::function<bool()>& done,
                       std::chrono::milliseconds bound = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return done();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return polling::PollUntil(done, bound, std::chrono::milliseconds(5));
 }
 
 // The receiving end of the workers: a window channel published as the main window, whose messages are

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "MainWindowStandIn.h"
+#include "platform/DetachedWorkers.h"
 #include "service/CatalogueRequest.h"
 #include "service/Endpoint.h"
 #include "service/Identity.h"
@@ -15,7 +16,6 @@
 #include "service/PaymentCheck.h"
 #include "service/RunReport.h"
 #include "service/VersionRequest.h"
-#include "service/Worker.h"
 #include "support/LoopbackServer.h"
 
 namespace {
@@ -164,7 +164,7 @@ TEST_P(RequestBytesTest, AnswerReachesTheWindowAndTheBodyIsExact) {
     support::MainWindowStandIn window(
         [&](unsigned message, std::intptr_t payload) { received.push_back(Describe(message, payload)); });
     c.start();
-    EXPECT_TRUE(window.PumpUntil([] { return RunningWorkers() == 0; }));
+    EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }));
   }
   if (c.received.empty()) {
     EXPECT_TRUE(received.empty()) << received.front();

@@ -8,7 +8,7 @@ struct ScenarioVersion {
   int id;
   const char* file;        // the download's file name
   const char* gameFolder;  // the archive's top folder, for an archive that has one
-  const char* marker;      // the file the installer writes next to itself, for an installer
+  const char* marker;      // the file the installer writes in the download folder, for an installer
 };
 inline constexpr int kScenarioVersions = 3;
 inline constexpr ScenarioVersion kFreeVersion{0, 101, "VellicorFree.zip", "VellicorFree", ""};

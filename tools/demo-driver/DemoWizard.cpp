@@ -34,6 +34,7 @@ bool DemoWizard::Wait(const std::string& what, seconds bound, const std::functio
 }
 
 bool DemoWizard::Start(const WizardLaunch& launch) {
+  firstRequest_ = requests_.All().size();
   process_ = std::make_unique<ChildProcess>(launch.argv, launch.env, launch.log.string());
   if (!process_->Started()) return Fail("the wizard did not start");
   const auto main = WaitForWindow(kMainWindow, seconds(60));
@@ -47,9 +48,13 @@ bool DemoWizard::RequireScale(int scale) {
                                       " % instead of " + std::to_string(scale) + " %");
 }
 
+int DemoWizard::RequestsSinceStart(const std::string& path) const {
+  return requests_.Count(path, firstRequest_);
+}
+
 bool DemoWizard::WaitForRequests(const std::string& path, int count, seconds bound) {
-  return Wait(std::to_string(count) + " × " + path + " request", bound,
-              [&] { return requests_.Count(path) >= count; });
+  return Wait(std::to_string(count) + " × " + path + " request of this run", bound,
+              [&] { return RequestsSinceStart(path) >= count; });
 }
 
 std::optional<ShownWindow> DemoWizard::WaitForWindow(const WindowKind& kind, seconds bound) {
@@ -250,6 +255,14 @@ bool DemoWizard::ExtractUntilOpened(const FolderRecorder& recorder, const std::f
            const auto opened = recorder.Opened();
            return std::find(opened.begin(), opened.end(), gameFolder.string()) != opened.end();
          });
+}
+
+bool DemoWizard::FocusLastControl(const std::string& name) {
+  const auto control = Control(main_, name);
+  if (!control) return false;
+  if (!RunTool({"xdotool", "windowfocus", "--sync", std::to_string(main_.x.id), "key", "shift+Tab"}))
+    return Fail("xdotool could not press Shift+Tab");
+  return Wait("the focus ring round " + name, seconds(10), [&] { return !Shows(main_, *control); });
 }
 
 bool DemoWizard::StartInstaller() {

@@ -13,19 +13,17 @@
 #include "FolderRecorder.h"
 #include "ServiceRequests.h"
 #include "SkinLayouts.h"
+#include "WizardNames.h"
 #include "XWindows.h"
 
 namespace demodriver {
 
-// The wizard's window classes and the layouts they are built from.
-struct WindowKind {
-  const char* windowClass;
-  const char* layout;
-};
-inline constexpr WindowKind kMainWindow{"Quorvane-1-MainWindow", "MainWindow.xml"};
-inline constexpr WindowKind kCloseDialog{"Quorvane-1-CloseDialog", "CloseDialog.xml"};
-inline constexpr WindowKind kCouponDialog{"Quorvane-1-CouponDialog", "CouponDialog.xml"};
-inline constexpr WindowKind kServiceDialog{"Quorvane-1-ServiceDialog", "ServiceDialog.xml"};
+// The wizard's window classes and the layouts they are built from, as the wizard names them.
+using WindowKind = wizardnames::WindowName;
+using wizardnames::kCloseDialog;
+using wizardnames::kCouponDialog;
+using wizardnames::kMainWindow;
+using wizardnames::kServiceDialog;
 
 // A window of the wizard as the X server shows it, with the scale it was drawn at (its width over its
 // layout's).
@@ -55,10 +53,13 @@ class DemoWizard {
   const ShownWindow& Main() const { return main_; }
   ChildProcess& Process() { return *process_; }
 
-  // Starts the wizard and waits for its main window.
+  // Starts the wizard and waits for its main window. The service's log may already hold the requests of
+  // earlier runs: what this run asks for is counted from here on.
   bool Start(const WizardLaunch& launch);
   bool RequireScale(int scale);
-  // The service has received `count` requests to path.
+  // The requests to path since this wizard was started.
+  int RequestsSinceStart(const std::string& path) const;
+  // The service has received `count` requests to path since this wizard was started.
   bool WaitForRequests(const std::string& path, int count, std::chrono::seconds bound);
 
   // Page 1 with the catalogue: the catalogue request answered and the start button shown.
@@ -67,7 +68,8 @@ class DemoWizard {
   bool OpenVersionList(int versions);
   // Picks a row of the open version list; the list closes.
   bool PickVersion(int row, int versions);
-  // Starts the chosen version: the version request (the count-th so far) goes out and page 1 goes away.
+  // Starts the chosen version: the version request (the count-th of this run) goes out and page 1 goes
+  // away.
   bool StartVersion(int count);
   bool WaitForPaymentPage();
   std::optional<std::string> PaymentQrText();
@@ -80,7 +82,7 @@ class DemoWizard {
   // "<prefix>-coupon-dialog" when prefix is not empty.
   bool CloseThroughDialogs(const std::string& prefix);
   // The close button, the close dialog's OK, and the coupon offer that must follow, accepted: the wizard
-  // stays and asks for the version again (the count-th version request).
+  // stays and asks for the version again (the count-th version request of this run).
   bool AcceptCouponOnClose(int count);
 
   // Page 4: the download button; once the progress bar moves, the screenshot `duringShot` (none when
@@ -91,6 +93,10 @@ class DemoWizard {
   bool ExtractUntilOpened(const FolderRecorder& recorder, const std::filesystem::path& gameFolder);
   // Page 5 of an installer: the install button.
   bool StartInstaller();
+
+  // Shift+Tab on the main window with nothing focused: the focus goes round to the window's last control,
+  // `name`, which then shows the focus ring instead of its idle image alone.
+  bool FocusLastControl(const std::string& name);
 
   // Screenshots "<name>.png" of the main window, and of the main window with a dialog over it.
   bool Shot(const std::string& name);
@@ -124,6 +130,8 @@ class DemoWizard {
   std::filesystem::path shotDir_;
   std::unique_ptr<ChildProcess> process_;
   ShownWindow main_;
+  // Where this run's requests begin in the service's log.
+  std::size_t firstRequest_ = 0;
   std::string failure_;
   std::vector<std::string> shots_;
 };

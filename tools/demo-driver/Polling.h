@@ -2,18 +2,14 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
+
+#include "polling/PollUntil.h"
 
 namespace demodriver {
 
-// Checks `condition` every 50 ms until it holds or `bound` has passed; returns its last value.
+// The driver's conditions ask the X server and ImageMagick, so it checks them only every 50 ms.
 inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (true) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  return polling::PollUntil(condition, bound, std::chrono::milliseconds(50));
 }
 
 }  // namespace demodriver

@@ -26,9 +26,10 @@ std::vector<Request> ServiceRequests::All() const {
   return out;
 }
 
-int ServiceRequests::Count(const std::string& path) const {
+int ServiceRequests::Count(const std::string& path, std::size_t from) const {
+  const std::vector<Request> all = All();
   int count = 0;
-  for (const Request& request : All()) count += request.path == path ? 1 : 0;
+  for (std::size_t i = from; i < all.size(); ++i) count += all[i].path == path ? 1 : 0;
   return count;
 }
 

@@ -20,7 +20,8 @@ class ServiceRequests {
   explicit ServiceRequests(std::filesystem::path log) : log_(std::move(log)) {}
 
   std::vector<Request> All() const;
-  int Count(const std::string& path) const;
+  // The requests to path from the `from`-th of the log on (0: all of them).
+  int Count(const std::string& path, std::size_t from = 0) const;
   // The body of the last request to path, as JSON; null when there is none or it is not JSON.
   Json::Value LastBody(const std::string& path) const;
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "WizardNames.h"
 #include "skin/SkinPackage.h"
 #include "ui/DpiScale.h"
 #include "ui/ImageRef.h"
@@ -151,12 +152,10 @@ std::optional<LocatedControl> SkinLayouts::ServiceButtonBesideHotList(const std:
                                                                       int scale) const {
   const auto window = Build(*host_, layout, scale);
   const ui::CControlUI* button = window ? window->FindControl("ButtonService") : nullptr;
-  const ui::CControlUI* list = window ? window->FindControl("VLayoutHotList") : nullptr;
-  if (button == nullptr || list == nullptr) return std::nullopt;
+  if (button == nullptr || window->FindControl("VLayoutHotList") == nullptr) return std::nullopt;
   LocatedControl located = Locate(*button, scale);
-  ui::Rect place = button->GetPos();
-  place.x = list->GetPos().x - kServiceButtonGap - place.width;
-  located.rect = ToDevice(place, scale);
+  const wizardnames::LayoutPlace& place = wizardnames::kServiceButtonBesideHotList;
+  located.rect = ToDevice(ui::Rect{place.x, place.y, place.width, place.height}, scale);
   return located;
 }
 

@@ -41,13 +41,12 @@ class SkinLayouts {
   // Controls the wizard adds or moves at run time, by this driver's rules:
   // - the wizard fills a combo with rows as tall as the combo itself; the toolkit's own combo, given that
   //   many such rows and opened, tells where its drop box and each row lie;
-  // - while the hot list shows, the wizard moves the service button beside it: the button keeps its size,
-  //   and its right edge stays kServiceButtonGap left of the list.
+  // - while the hot list shows, the wizard moves the service button to the place beside it that it names
+  //   in WizardNames.h; the button keeps its images.
   std::optional<ui::Rect> DropBox(const std::string& layout, const std::string& combo, int rows,
                                   int scale) const;
   std::optional<LocatedControl> DropBoxRow(const std::string& layout, const std::string& combo, int rows,
                                            int row, int scale) const;
-  static constexpr int kServiceButtonGap = 20;
   std::optional<LocatedControl> ServiceButtonBesideHotList(const std::string& layout, int scale) const;
 
   // The bytes of a skin entry.

@@ -7,6 +7,7 @@
 #include "DemoWizard.h"
 #include "FileChecks.h"
 #include "FolderRecorder.h"
+#include "WizardNames.h"
 #include "XWindows.h"
 
 namespace demodriver {
@@ -32,7 +33,8 @@ class Walk {
     DemoWizard wizard(layouts_, requests_, options_.workDir, options_.shotDir);
     const bool ok =
         wizard.Start(Launch("wizard-100.log")) && wizard.RequireScale(100) && wizard.WaitForCatalogue() &&
-        wizard.Shot("01-catalogue") && wizard.OpenVersionList(kScenarioVersions) &&
+        wizard.Shot("01-catalogue") && wizard.FocusLastControl("ButtonInit") &&
+        wizard.Shot("01-catalogue-focus") && wizard.OpenVersionList(kScenarioVersions) &&
         wizard.Shot("02-dropbox") && wizard.PickVersion(kPaidVersion.row, kScenarioVersions) &&
         wizard.StartVersion(1) && wizard.Shot("03-initialising") && ChoseVersion(wizard, kPaidVersion.id) &&
         wizard.WaitForPaymentPage() && wizard.Shot("04-payment") && QrCodeDecodes(wizard) &&
@@ -48,7 +50,7 @@ class Walk {
     const bool ok = wizard.Start(Launch("wizard-150.log")) && wizard.RequireScale(150) &&
                     wizard.WaitForCatalogue() && wizard.Shot("08-catalogue-150") &&
                     wizard.OpenVersionList(kScenarioVersions) &&
-                    wizard.PickVersion(kInstallerVersion.row, kScenarioVersions) && wizard.StartVersion(2) &&
+                    wizard.PickVersion(kInstallerVersion.row, kScenarioVersions) && wizard.StartVersion(1) &&
                     ChoseVersion(wizard, kInstallerVersion.id) && wizard.WaitForPaymentPage() &&
                     wizard.Shot("09-payment-150") && wizard.ShowServiceDialog("10-service-dialog-150") &&
                     wizard.CloseThroughDialogs("11-150");
@@ -65,7 +67,7 @@ class Walk {
     const std::filesystem::path download = DownloadFolder() / kFreeVersion.file;
     const bool ok = wizard.Start(Launch("wizard-free.log")) && wizard.RequireScale(100) &&
                     wizard.WaitForCatalogue() && wizard.OpenVersionList(kScenarioVersions) &&
-                    wizard.PickVersion(kFreeVersion.row, kScenarioVersions) && wizard.StartVersion(3) &&
+                    wizard.PickVersion(kFreeVersion.row, kScenarioVersions) && wizard.StartVersion(1) &&
                     ChoseVersion(wizard, kFreeVersion.id) && wizard.WaitForDownloadPage() &&
                     wizard.Download("12-free-downloading", "ButtonUnArchive") &&
                     wizard.Shot("13-free-unarchive") && ArrivedIntact(wizard, kFreeVersion.file) &&
@@ -83,9 +85,9 @@ class Walk {
     const bool ok =
         wizard.Start(Launch("wizard-installer.log")) && wizard.RequireScale(100) &&
         wizard.WaitForCatalogue() && wizard.OpenVersionList(kScenarioVersions) &&
-        wizard.PickVersion(kInstallerVersion.row, kScenarioVersions) && wizard.StartVersion(4) &&
+        wizard.PickVersion(kInstallerVersion.row, kScenarioVersions) && wizard.StartVersion(1) &&
         ChoseVersion(wizard, kInstallerVersion.id) && wizard.WaitForPaymentPage() &&
-        wizard.AcceptCouponOnClose(5) && wizard.WaitForDownloadPage() &&
+        wizard.AcceptCouponOnClose(2) && wizard.WaitForDownloadPage() &&
         wizard.Download("", "ButtonInstall") && wizard.Shot("15-installer-install") &&
         ArrivedIntact(wizard, kInstallerVersion.file) && wizard.StartInstaller() &&
         wizard.Wait("installer's marker", seconds(30), [&] { return std::filesystem::exists(marker); }) &&
@@ -132,14 +134,14 @@ class Walk {
 
   // The paid version's order reports two pending polls before it is paid.
   bool PaidBeforeDownload(DemoWizard& wizard) {
-    return requests_.Count("/v1/cp") >= 3 ||
+    return wizard.RequestsSinceStart("/v1/cp") >= 3 ||
            wizard.Fail("the download page came before the payment was confirmed");
   }
 
   bool DesktopEntryWritten(DemoWizard& wizard) {
     const char* home = std::getenv("HOME");
-    return (home != nullptr &&
-            std::filesystem::exists(std::filesystem::path(home) / "Desktop" / "Vellicor-安装向导.desktop")) ||
+    return (home != nullptr && std::filesystem::exists(std::filesystem::path(home) / "Desktop" /
+                                                       (std::string(wizardnames::kTitle) + ".desktop"))) ||
            wizard.Fail("no desktop entry was written");
   }
 

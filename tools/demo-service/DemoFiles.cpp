@@ -148,10 +148,10 @@ std::string InstallerScript(const std::string& marker) {
   for (char c : marker) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   quoted += "'";
   return "#!/bin/sh\n"
-         "# Demo installer: records that it ran by writing a marker file next to itself.\n"
+         "# Demo installer: records that it ran by writing a marker file in its working folder, the\n"
+         "# download folder. Not beside \"$0\": started from its descriptor, it is /dev/fd/N to itself.\n"
          "set -e\n"
-         "here=$(dirname \"$0\")\n"
-         "printf 'installed\\n' > \"$here\"/" +
+         "printf 'installed\\n' > ./" +
          quoted + "\n";
 }
 

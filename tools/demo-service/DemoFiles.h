@@ -29,7 +29,7 @@ MadeFiles MakeDownloadFiles(const std::vector<DownloadFile>& files, const std::s
 // not compressible, so a large entry makes a large download.
 std::string FillerBytes(const std::string& entryPath, std::uint64_t offset, std::size_t count);
 
-// The text of the installer script that writes `marker` next to itself.
+// The text of the installer script that writes `marker` in its working folder.
 std::string InstallerScript(const std::string& marker);
 
 }  // namespace demo

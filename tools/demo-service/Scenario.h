@@ -60,7 +60,7 @@ struct DownloadFile {
   // Archives only: every entry sits under a folder named like the file's stem.
   bool topFolder = false;
   std::vector<ArchiveEntry> entries;
-  // Scripts only: the file the script writes next to itself when run.
+  // Scripts only: the file the script writes in its working folder (the download folder) when run.
   std::string marker;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/AttributeValues.h"
 #include "ui/ControlContext.h"
+#include "ui/Host.h"
 #include "ui/Painter.h"
 
 namespace ui {
@@ -62,7 +63,19 @@ void CButtonUI::Paint(Painter& painter) const {
 // The notification goes last: its handler may change or destroy this button.
 void CButtonUI::OnRelease(Point point, bool inside) {
   CLabelUI::OnRelease(point, inside);
-  if (inside && IsEnabled() && Context()) Context()->SendNotify("click", this);
+  if (inside) DoAction();
+}
+
+bool CButtonUI::OnKeyDown(unsigned keysym, unsigned) {
+  if (keysym != kKeyReturn && keysym != kKeyPadEnter && keysym != kKeySpace) return false;
+  DoAction();
+  return true;
+}
+
+bool CButtonUI::DoAction() {
+  if (!IsEnabled() || !Context()) return false;
+  Context()->SendNotify("click", this);
+  return true;
 }
 
 }  // namespace ui

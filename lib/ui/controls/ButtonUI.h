@@ -29,6 +29,12 @@ class CButtonUI : public CLabelUI {
   void Paint(Painter& painter) const override;
   bool TakesPointer() const override { return true; }
   void OnRelease(Point point, bool inside) override;
+  // Enter and Space press the button as a click does.
+  bool OnKeyDown(unsigned keysym, unsigned modifiers) override;
+  bool DoAction() override;
+
+ protected:
+  AccessibleRole DefaultRole() const override { return AccessibleRole::kPushButton; }
 
  private:
   const ImageRef& StateImage() const;

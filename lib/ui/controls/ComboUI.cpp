@@ -4,6 +4,7 @@
 
 #include "ui/AttributeValues.h"
 #include "ui/ControlContext.h"
+#include "ui/Host.h"
 #include "ui/Painter.h"
 #include "ui/controls/ComboDropBox.h"
 #include "ui/controls/ListLabelElementUI.h"
@@ -29,6 +30,7 @@ bool CComboUI::SelectItem(int index, bool takeFocus) {
     curSel_ = index;
     if (CListLabelElementUI* item = Item(curSel_)) item->SetSelected(true);
     Invalidate();
+    Changed(AccessibleChange::kName);
   }
   if (takeFocus && Context()) Context()->SetFocus(this);
   return true;
@@ -131,6 +133,64 @@ bool CComboUI::OnWheel(int) {
   return false;
 }
 
+bool CComboUI::OnKeyDown(unsigned keysym, unsigned modifiers) {
+  const bool alt = (modifiers & kModAlt) != 0;
+  if (!IsDropBoxOpen()) {
+    if (keysym != kKeySpace && !(alt && keysym == kKeyDown)) return false;
+    OpenDropBox();
+    return true;
+  }
+  if (alt && keysym == kKeyUp) {
+    CloseDropBox();
+  } else if (keysym == kKeyUp || keysym == kKeyDown) {
+    const int from = keyHighlight_ >= 0 ? keyHighlight_ : curSel_;
+    keyHighlight_ = std::clamp(from + (keysym == kKeyDown ? 1 : -1), 0, GetCount() - 1);
+    HighlightItem(keyHighlight_);
+    ScrollItemIntoView(keyHighlight_);
+  } else if (keysym == kKeyReturn || keysym == kKeyPadEnter) {
+    ChooseItem(keyHighlight_ >= 0 ? keyHighlight_ : curSel_);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool CComboUI::DoAction() {
+  if (!IsEnabled()) return false;
+  if (IsDropBoxOpen()) {
+    CloseDropBox();
+  } else {
+    OpenDropBox();
+  }
+  return true;
+}
+
+void CComboUI::DescribeAccessible(AccessibleNode& node) const {
+  CContainerUI::DescribeAccessible(node);
+  if (node.name.empty() && GetItemAt(curSel_)) node.name = GetItemAt(curSel_)->GetText();
+  node.states.expanded = IsDropBoxOpen();
+  AccessibleNode list;
+  list.id = node.id + 1;  // controls are aligned, so the address after the combo's names no other node
+  list.role = AccessibleRole::kList;
+  list.states.enabled = IsEnabled();
+  list.states.showing = IsDropBoxOpen();
+  for (int i = 0; i < GetCount(); ++i) {
+    AccessibleNode item;
+    GetItemAt(i)->DescribeAccessible(item);
+    item.states.showing = IsDropBoxOpen();
+    list.children.push_back(std::move(item));
+  }
+  node.children.push_back(std::move(list));
+}
+
+void CComboUI::ScrollItemIntoView(int index) {
+  const CControlUI* item = GetItemAt(index);
+  if (!item) return;
+  ScrollToShow(DropBoxItemsArea(), item->GetPos());
+  ArrangeDropBox();
+  if (Context()) Context()->Invalidate(DropBoxArea());
+}
+
 bool CComboUI::IsDropBoxOpen() const {
   return box_->IsOpen();
 }
@@ -138,10 +198,12 @@ bool CComboUI::IsDropBoxOpen() const {
 void CComboUI::OpenDropBox() {
   if (IsDropBoxOpen() || !Context() || GetCount() == 0) return;
   box_->SetOpen(true);
+  keyHighlight_ = -1;
   ArrangeDropBox();
   Context()->OpenOverlay(box_.get());
   Context()->Invalidate(DropBoxArea());
   Invalidate();
+  Changed(AccessibleChange::kState);
 }
 
 void CComboUI::CloseDropBox() {
@@ -153,6 +215,7 @@ void CComboUI::CloseDropBox() {
     Context()->CloseOverlay(box_.get());
   }
   Invalidate();
+  Changed(AccessibleChange::kState);
 }
 
 // As tall as the items need, at most the drop box size; as wide as the combo unless a width is given.

@@ -35,6 +35,13 @@ class CComboUI : public CContainerUI {
   bool TakesPointer() const override { return true; }
   void OnRelease(Point point, bool inside) override;
   bool OnWheel(int delta) override;
+  // Space or Alt+Down opens the drop box; while it is open Up and Down move the highlight, Enter chooses
+  // the highlighted item and closes it, Alt+Up closes it without choosing.
+  bool OnKeyDown(unsigned keysym, unsigned modifiers) override;
+  // Opens or closes the drop box, as a click does.
+  bool DoAction() override;
+  // Named by its "tooltip", else by the selected item; one list child holds the items.
+  void DescribeAccessible(AccessibleNode& node) const override;
 
   bool IsDropBoxOpen() const;
   void OpenDropBox();
@@ -56,7 +63,13 @@ class CComboUI : public CContainerUI {
   // The drop box without its top and bottom insets: where items show.
   Rect DropBoxItemsArea() const;
   Edges DropBoxInset() const;
+  // Scrolls the open drop box so that the item shows.
+  void ScrollItemIntoView(int index);
 
+ protected:
+  AccessibleRole DefaultRole() const override { return AccessibleRole::kComboBox; }
+
+ private:
   int curSel_ = -1;
   int itemFont_ = -1;
   std::optional<HAlign> itemAlign_;
@@ -70,6 +83,7 @@ class CComboUI : public CContainerUI {
   Edges boxExtraInset_;
   Point boxSize_;
   bool boxUp_ = false;
+  int keyHighlight_ = -1;
   std::unique_ptr<ComboDropBox> box_;
 };
 

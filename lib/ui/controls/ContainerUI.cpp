@@ -187,6 +187,22 @@ CControlUI* CContainerUI::HitTest(Point point) {
   return this;
 }
 
+void CContainerUI::ScrollIntoView(const CControlUI& child) {
+  if (child.IsFloat() || child.GetParent() != this) return;
+  ScrollToShow(Deflate(GetPos(), inset_), child.GetPos());
+}
+
+void CContainerUI::ScrollToShow(const Rect& area, const Rect& shown) {
+  CScrollBarUI* bar = GetVerticalScrollBar();
+  if (!bar || !bar->IsVisible()) return;
+  int shift = 0;
+  if (shown.y < area.y) shift = shown.y - area.y;
+  if (shown.Bottom() > area.Bottom()) shift = shown.Bottom() - area.Bottom();
+  if (shift == 0) return;
+  const int scale = Context() ? Context()->Scale() : 100;
+  bar->SetScrollPos(bar->GetScrollPos() + shift * scale / 100);
+}
+
 bool CContainerUI::OnWheel(int delta) {
   if (!vscroll_ || !vscroll_->IsVisible() || vscroll_->GetScrollRange() <= 0) return false;
   const int scale = Context() ? Context()->Scale() : 100;

@@ -26,6 +26,8 @@ class CContainerUI : public CControlUI {
   // Null when the container has none.
   // Laid out first, so its visibility, range and position are current.
   CScrollBarUI* GetVerticalScrollBar() const;
+  // Scrolls so that the stacked child shows whole inside the inset (the keyboard focus moved to it).
+  void ScrollIntoView(const CControlUI& child);
 
   std::string_view GetClass() const override { return "Container"; }
   bool ApplyAttribute(std::string_view name, std::string_view value) override;
@@ -55,6 +57,8 @@ class CContainerUI : public CControlUI {
   // Stacks them top to bottom from area's top less offset; those without a height get share.
   void StackItems(const Rect& area, int offset, int share);
   void PaintScrollBar(Painter& painter) const;
+  // Scrolls by what it takes to bring `shown` inside `area` (window coordinates at 100 %).
+  void ScrollToShow(const Rect& area, const Rect& shown);
   const std::vector<std::unique_ptr<CControlUI>>& Items() const { return items_; }
 
  private:

@@ -26,6 +26,14 @@ bool CControlUI::ApplyAttribute(std::string_view name, std::string_view value) {
     if (const auto v = ParseBool(value)) SetVisible(*v);
   } else if (name == "enabled") {
     if (const auto v = ParseBool(value)) SetEnabled(*v);
+  } else if (name == "tooltip") {
+    toolTip_ = std::string(value);
+    Changed(AccessibleChange::kName);
+  } else if (name == "role") {
+    if (value == "image") role_ = AccessibleRole::kImage;
+    if (value == "label") role_ = AccessibleRole::kLabel;
+    if (value == "link") role_ = AccessibleRole::kLink;
+    if (value == "button") role_ = AccessibleRole::kPushButton;
   } else if (name == "userdata") {
     userData_ = std::string(value);
   } else if (name == "bkimage") {
@@ -66,6 +74,7 @@ void CControlUI::SetText(const std::string& text) {
   if (text == text_) return;
   text_ = text;
   Invalidate();
+  Changed(AccessibleChange::kName);
 }
 
 void CControlUI::SetVisible(bool visible) {
@@ -87,6 +96,7 @@ void CControlUI::SetEnabled(bool enabled) {
     pushed_ = false;
   }
   Invalidate();
+  Changed(AccessibleChange::kState);
 }
 
 void CControlUI::SetBkImage(const std::string& image) {
@@ -158,6 +168,43 @@ bool CControlUI::OnWheel(int) {
 void CControlUI::OnFocus(bool focused) {
   focused_ = focused;
   Invalidate();
+}
+
+bool CControlUI::TakesKeyboardFocus() const {
+  const AccessibleRole role = GetAccessibleRole();
+  return TakesPointer() && role != AccessibleRole::kImage && role != AccessibleRole::kLabel;
+}
+
+bool CControlUI::OnKeyDown(unsigned, unsigned) {
+  return false;
+}
+
+bool CControlUI::DoAction() {
+  return false;
+}
+
+AccessibleRole CControlUI::GetAccessibleRole() const {
+  return role_.value_or(DefaultRole());
+}
+
+std::string CControlUI::GetAccessibleName() const {
+  return text_.empty() ? toolTip_ : text_;
+}
+
+void CControlUI::DescribeAccessible(AccessibleNode& node) const {
+  node.id = reinterpret_cast<std::uintptr_t>(this);
+  node.role = GetAccessibleRole();
+  node.name = GetAccessibleName();
+  node.states.enabled = enabled_;
+  node.states.showing = IsShown();
+  node.states.focusable = TakesKeyboardFocus();
+  node.states.focused = focused_;
+  node.hasAction = node.states.focusable;
+  node.bounds = GetPos();
+}
+
+void CControlUI::Changed(AccessibleChange change) const {
+  if (context_) context_->ControlChanged(this, change);
 }
 
 void CControlUI::SetContext(ControlContext* context) {

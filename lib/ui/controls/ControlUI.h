@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/Accessible.h"
 #include "ui/Geometry.h"
 #include "ui/ImageRef.h"
 
@@ -75,6 +76,23 @@ class CControlUI {
   virtual void OnTimer() {}
   virtual void OnFocus(bool focused);
 
+  // Keyboard: the window moves the focus with Tab among shown, enabled controls that take it, and hands
+  // the other keys to the focused one. A control takes the focus when it takes the pointer, unless the
+  // layout's "role" makes it an image or a label.
+  virtual bool TakesKeyboardFocus() const;
+  // True when the key was used.
+  virtual bool OnKeyDown(unsigned keysym, unsigned modifiers);
+  // What a click does (a button's "click", a combo opening its box); false when the control has none.
+  // The action may destroy the window: nothing is touched after it.
+  virtual bool DoAction();
+
+  // Accessibility: the role, the name (the text, else the layout's "tooltip") and the node's own parts.
+  AccessibleRole GetAccessibleRole() const;
+  std::string GetAccessibleName() const;
+  const std::string& GetToolTip() const { return toolTip_; }
+  // Fills role, name, states, value and action; containers add their children in layout order.
+  virtual void DescribeAccessible(AccessibleNode& node) const;
+
   // Attaches the control (and its descendants) to a window, or detaches it with null.
   virtual void SetContext(ControlContext* context);
   void SetParent(CContainerUI* parent) { parent_ = parent; }
@@ -89,11 +107,17 @@ class CControlUI {
   bool IsPushed() const { return pushed_; }
   bool IsFocused() const { return focused_; }
   static std::optional<ImageRef> ImageAttribute(std::string_view value) { return ParseImageRef(value); }
+  // The role of this kind of control when the layout names none.
+  virtual AccessibleRole DefaultRole() const { return AccessibleRole::kNone; }
+  // Tells the window that something an assistive technology reads changed.
+  void Changed(AccessibleChange change) const;
 
  private:
   std::string name_;
   std::string text_;
   std::string userData_;
+  std::string toolTip_;
+  std::optional<AccessibleRole> role_;
   bool visible_ = true;
   bool enabled_ = true;
   std::string bkImageText_;

@@ -15,6 +15,7 @@ class CLabelUI : public CControlUI {
   const TextStyle& GetTextStyle() const { return style_; }
 
  protected:
+  AccessibleRole DefaultRole() const override { return AccessibleRole::kLabel; }
   TextStyle& MutableTextStyle() { return style_; }
   void PaintText(Painter& painter, std::uint32_t color) const;
 

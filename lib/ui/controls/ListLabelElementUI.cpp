@@ -1,6 +1,7 @@
 #include "ui/controls/ListLabelElementUI.h"
 
 #include "ui/Painter.h"
+#include "ui/controls/ComboUI.h"
 
 namespace ui {
 namespace {
@@ -25,6 +26,26 @@ void CListLabelElementUI::SetSelected(bool selected) {
   if (selected == selected_) return;
   selected_ = selected;
   Invalidate();
+  Changed(AccessibleChange::kState);
+}
+
+bool CListLabelElementUI::DoAction() {
+  auto* combo = dynamic_cast<CComboUI*>(GetParent());
+  if (!combo || !combo->IsEnabled()) return false;
+  for (int i = 0; i < combo->GetCount(); ++i) {
+    if (combo->GetItemAt(i) == this) {
+      combo->ChooseItem(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CListLabelElementUI::DescribeAccessible(AccessibleNode& node) const {
+  CLabelUI::DescribeAccessible(node);
+  node.states.selected = selected_;
+  node.states.focusable = false;
+  node.hasAction = true;
 }
 
 void CListLabelElementUI::SetHighlighted(bool highlighted) {

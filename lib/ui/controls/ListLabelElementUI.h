@@ -20,6 +20,13 @@ class CListLabelElementUI : public CLabelUI {
   // The list's item font (when the item has none of its own) and item alignment.
   void AdoptListStyle(int font, std::optional<HAlign> align);
 
+  // Chooses this item in its combo, as a click on it in the open drop box does.
+  bool DoAction() override;
+  void DescribeAccessible(AccessibleNode& node) const override;
+
+ protected:
+  AccessibleRole DefaultRole() const override { return AccessibleRole::kListItem; }
+
  private:
   bool selected_ = false;
   bool highlighted_ = false;

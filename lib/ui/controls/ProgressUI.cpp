@@ -13,6 +13,12 @@ void CProgressUI::SetValue(int value) {
   if (value == value_ || value < kMin || value > kMax) return;
   value_ = value;
   Invalidate();
+  Changed(AccessibleChange::kValue);
+}
+
+void CProgressUI::DescribeAccessible(AccessibleNode& node) const {
+  CControlUI::DescribeAccessible(node);
+  node.value = value_;
 }
 
 bool CProgressUI::ApplyAttribute(std::string_view name, std::string_view value) {

@@ -14,6 +14,10 @@ class CProgressUI : public CControlUI {
   std::string_view GetClass() const override { return "Progress"; }
   bool ApplyAttribute(std::string_view name, std::string_view value) override;
   void Paint(Painter& painter) const override;
+  void DescribeAccessible(AccessibleNode& node) const override;
+
+ protected:
+  AccessibleRole DefaultRole() const override { return AccessibleRole::kProgressBar; }
 
  private:
   int value_ = 0;

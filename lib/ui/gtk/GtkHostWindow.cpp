@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/gtk/GtkAccessible.h"
 #include "ui/gtk/GtkDisplayMetrics.h"
 
 #ifdef GDK_WINDOWING_X11
@@ -124,7 +125,11 @@ struct GtkHostWindow::Signals {
     auto* w = static_cast<GtkHostWindow*>(self);
     if (!w->sensitive_) return TRUE;
     const unsigned keysym = event->keyval;
-    const bool consumed = w->events_.OnKey(keysym);
+    unsigned modifiers = 0;
+    if (event->state & GDK_SHIFT_MASK) modifiers |= kModShift;
+    if (event->state & GDK_CONTROL_MASK) modifiers |= kModControl;
+    if (event->state & GDK_MOD1_MASK) modifiers |= kModAlt;
+    const bool consumed = w->events_.OnKey(keysym, modifiers);
     return consumed || keysym == kKeyEscape;
   }
 
@@ -164,7 +169,7 @@ struct GtkHostWindow::Signals {
 };
 
 GtkHostWindow::GtkHostWindow(const HostWindowParams& params, HostWindowEvents& events)
-    : events_(events), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), timers_(events) {
+    : events_(events), window_(NewAccessibleWindow(events)), timers_(events) {
   GtkWindow* window = GTK_WINDOW(window_);
   gtk_window_set_title(window, params.title.c_str());
   gtk_window_set_decorated(window, FALSE);
@@ -197,6 +202,7 @@ GtkHostWindow::GtkHostWindow(const HostWindowParams& params, HostWindowEvents& e
 GtkHostWindow::~GtkHostWindow() {
   g_signal_handler_disconnect(gtk_widget_get_settings(window_), xftDpiHandler_);
   g_signal_handlers_disconnect_by_data(window_, this);
+  DetachAccessible(window_);
   gtk_widget_destroy(window_);
 }
 
@@ -315,6 +321,10 @@ void GtkHostWindow::Invalidate(const Rect& area) {
   const int top = FloorDiv(area.y, scale);
   gtk_widget_queue_draw_area(window_, left, top, CeilDiv(area.Right(), scale) - left,
                              CeilDiv(area.Bottom(), scale) - top);
+}
+
+void GtkHostWindow::AccessibleChanged(AccessibleChange change, std::uintptr_t id) {
+  AnnounceAccessibleChange(window_, change, id);
 }
 
 void GtkHostWindow::BeginMoveDrag(int x, int y) {

@@ -35,6 +35,7 @@ class GtkHostWindow final : public HostWindow {
   void KillTimer(unsigned id) override { timers_.Kill(id); }
   int MonitorDpi() const override;
   Rect WorkArea() const override;
+  void AccessibleChanged(AccessibleChange change, std::uintptr_t id) override;
 
   // The native window, for code that must reach GTK or the X server directly (tests, embedding).
   GtkWindow* NativeWindow() const;

@@ -209,10 +209,10 @@ bool HeadlessHost::LeaveWindow(const WindowImplBase& window) {
   return true;
 }
 
-bool HeadlessHost::Key(const WindowImplBase& window, unsigned keysym, bool* consumed) {
+bool HeadlessHost::Key(const WindowImplBase& window, unsigned keysym, bool* consumed, unsigned modifiers) {
   HeadlessWindow* native = NativeOf(window);
   if (!native) return false;
-  const bool used = native->Events().OnKey(keysym);
+  const bool used = native->Events().OnKey(keysym, modifiers);
   if (consumed) *consumed = used;
   return true;
 }

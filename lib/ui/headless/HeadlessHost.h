@@ -71,7 +71,7 @@ class HeadlessHost : public Host {
   bool Release(const WindowImplBase& window, int x, int y);
   bool Wheel(const WindowImplBase& window, int x, int y, int delta);
   bool LeaveWindow(const WindowImplBase& window);
-  bool Key(const WindowImplBase& window, unsigned keysym, bool* consumed = nullptr);
+  bool Key(const WindowImplBase& window, unsigned keysym, bool* consumed = nullptr, unsigned modifiers = 0);
   // Moves to the centre of the named control, presses and releases; false when the control is not found
   // or not shown.
   bool Click(const WindowImplBase& window, const std::string& name);
@@ -154,6 +154,9 @@ class HeadlessWindow : public HostWindow {
   void KillTimer(unsigned id) override;
   int MonitorDpi() const override;
   Rect WorkArea() const override;
+  void AccessibleChanged(AccessibleChange change, std::uintptr_t id) override {
+    accessibleChanges_.push_back({change, id});
+  }
 
   HostWindowEvents& Events() { return events_; }
   const HostWindowParams& Params() const { return params_; }
@@ -165,6 +168,12 @@ class HeadlessWindow : public HostWindow {
   int MoveDrags() const { return moveDrags_; }
   int Invalidations() const { return invalidations_; }
   bool HasTimer(unsigned id) const;
+  // What the toolkit announced to assistive technologies, in order.
+  struct AccessibleEvent {
+    AccessibleChange change;
+    std::uintptr_t id;
+  };
+  const std::vector<AccessibleEvent>& AccessibleChanges() const { return accessibleChanges_; }
 
  private:
   HeadlessHost& host_;
@@ -178,6 +187,7 @@ class HeadlessWindow : public HostWindow {
   std::string activationToken_;
   int moveDrags_ = 0;
   int invalidations_ = 0;
+  std::vector<AccessibleEvent> accessibleChanges_;
 };
 
 }  // namespace ui

@@ -1,0 +1,70 @@
+#include "service/VerifiedTransfer.h"
+
+#include "service/TrustStore.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+namespace service {
+namespace {
+
+template <typename Value>
+bool Set(CURL* handle, CURLoption option, Value value) {
+  return curl_easy_setopt(handle, option, value) == CURLE_OK;
+}
+
+// Called by the library once it has loaded the build's bundle into the connection's store: adds the
+// system's store as found at first use. Without one the bundle alone verifies.
+CURLcode AddSystemStore(CURL*, void* sslContext, void*) {
+  const std::optional<TrustStore>& system = SystemTrustStore();
+  if (!system) return CURLE_OK;
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+  const char* file = system->isFolder ? nullptr : system->path.c_str();
+  const char* folder = system->isFolder ? system->path.c_str() : nullptr;
+  if (store == nullptr || X509_STORE_load_locations(store, file, folder) != 1)
+    return CURLE_SSL_CACERT_BADFILE;
+  return CURLE_OK;
+}
+
+// The one place that decides which authorities a transfer trusts. Only those named here count: the
+// library's compiled-in store is cleared, since a statically linked library knows no distribution's
+// layout. Nothing to trust means no transfer, never an unverified one.
+bool ApplyTrust(CURL* handle, const Trust& trust) {
+  const char* none = nullptr;
+  if (!trust.bundleFile.empty()) {
+    return Set(handle, CURLOPT_CAINFO, trust.bundleFile.c_str()) && Set(handle, CURLOPT_CAPATH, none) &&
+           (!trust.systemStore || Set(handle, CURLOPT_SSL_CTX_FUNCTION, AddSystemStore));
+  }
+  if (!trust.systemStore) return false;
+  const std::optional<TrustStore>& system = SystemTrustStore();
+  if (!system) return false;
+  return Set(handle, system->isFolder ? CURLOPT_CAPATH : CURLOPT_CAINFO, system->path.c_str()) &&
+         Set(handle, system->isFolder ? CURLOPT_CAINFO : CURLOPT_CAPATH, none);
+}
+
+}  // namespace
+
+Trust ServiceTrust(const std::string& bundleFile) {
+  return Trust{bundleFile, bundleFile.empty()};
+}
+
+Trust DownloadTrust(const std::string& bundleFile) {
+  return Trust{bundleFile, true};
+}
+
+CurlHandle OpenVerifiedTransfer(const std::string& url, const Trust& trust,
+                                std::chrono::seconds connectTimeLimit) {
+  CurlHandle handle(curl_easy_init());
+  if (!handle) return nullptr;
+  CURL* h = handle.get();
+  const bool ok = Set(h, CURLOPT_URL, url.c_str()) && Set(h, CURLOPT_PROTOCOLS_STR, "https") &&
+                  Set(h, CURLOPT_REDIR_PROTOCOLS_STR, "https") && Set(h, CURLOPT_FOLLOWLOCATION, 1L) &&
+                  Set(h, CURLOPT_MAXREDIRS, kMaxRedirects) && Set(h, CURLOPT_SSL_VERIFYPEER, 1L) &&
+                  Set(h, CURLOPT_SSL_VERIFYHOST, 2L) && ApplyTrust(h, trust) &&
+                  Set(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeLimit.count())) &&
+                  Set(h, CURLOPT_NOSIGNAL, 1L) && Set(h, CURLOPT_ACCEPT_ENCODING, "");
+  if (!ok) return nullptr;
+  return handle;
+}
+
+}  // namespace service

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/Geometry.h"
+
+namespace ui {
+
+// What an assistive technology is told a control is.
+enum class AccessibleRole {
+  kNone,  // not exposed (layout containers, scroll bars)
+  kFrame,
+  kDialog,
+  kPushButton,
+  kComboBox,
+  kList,
+  kListItem,
+  kLabel,
+  kProgressBar,
+  kImage,
+  kLink,
+};
+
+struct AccessibleStates {
+  bool enabled = true;
+  bool showing = true;
+  bool focusable = false;
+  bool focused = false;
+  bool selected = false;  // a combo's chosen item
+  bool expanded = false;  // a combo with its drop box open
+};
+
+// One node of a window's accessible tree: plain data, built afresh from the controls when asked. id
+// names the node while its control lives; an action or a change names the node by it.
+struct AccessibleNode {
+  std::uintptr_t id = 0;
+  AccessibleRole role = AccessibleRole::kNone;
+  std::string name;
+  AccessibleStates states;
+  int value = -1;          // a progress bar's 0..100, else -1
+  bool hasAction = false;  // "click": does what a click does
+  Rect bounds;             // device pixels in the window
+  std::vector<AccessibleNode> children;
+};
+
+// What changed in a window's accessible tree, for the host to announce.
+enum class AccessibleChange {
+  kFocus,     // id: the newly focused node (0: none)
+  kName,      // id: the node whose name or text changed
+  kState,     // id: the node whose states changed (enabled, selected, expanded)
+  kValue,     // id: the progress bar whose value changed
+  kChildren,  // id: the window (0); the set of shown nodes changed
+};
+
+const char* AccessibleRoleName(AccessibleRole role);
+
+}  // namespace ui

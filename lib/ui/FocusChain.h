@@ -1,0 +1,13 @@
+#pragma once
+
+#include <vector>
+
+namespace ui {
+
+class CControlUI;
+
+// The controls that take the keyboard focus now, in layout order: shown, enabled, and taking it. The
+// children of a control that takes the focus itself (a combo's items) are not among them.
+std::vector<CControlUI*> FocusableControls(CControlUI& root);
+
+}  // namespace ui

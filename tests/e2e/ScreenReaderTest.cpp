@@ -1,0 +1,109 @@
+// The real demo wizard under Xvfb with the accessibility bus, read and driven through AT-SPI as a screen
+// reader does (tests/e2e/screen_reader.py), against the real demo service.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DemoRun.h"
+#include "DemoWizard.h"
+#include "Polling.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::seconds;
+
+constexpr const char* kTitle = "Vellicor-安装向导";
+
+// The script's output lines, or nothing when it failed.
+std::optional<std::vector<std::string>> ScreenReader(const std::vector<std::string>& args, seconds bound) {
+  std::vector<std::string> argv{"/usr/bin/python3", SCREEN_READER_SCRIPT, kTitle};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const std::optional<std::string> output = demodriver::RunTool(argv, bound);
+  if (!output) return std::nullopt;
+  std::vector<std::string> lines;
+  std::istringstream in(*output);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& start) {
+  for (const std::string& line : lines) {
+    if (line.rfind(start, 0) == 0) return true;
+  }
+  return false;
+}
+
+class ScreenReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run_.ServiceReady()) << "the demo service did not start";
+    // GTK loads its accessibility bridge unless told not to.
+    unsetenv("NO_AT_BRIDGE");
+  }
+
+  DemoRun run_;
+  demodriver::SkinLayouts layouts_;
+};
+
+TEST_F(ScreenReaderTest, TheTreeNamesThePageAndActionsInstallAndDownloadWithTheBarFollowing) {
+  demodriver::DemoWizard wizard(layouts_, run_.Requests(), run_.WorkDir(), ShotDir());
+  demodriver::WizardLaunch launch = run_.Wizard("wizard.log");
+  launch.env.erase("NO_AT_BRIDGE");
+  ASSERT_TRUE(wizard.Start(launch) && wizard.WaitForCatalogue()) << wizard.Failure();
+
+  // The start page as a screen reader lists it: depth|role|name|states.
+  const auto tree = ScreenReader({"tree"}, seconds(90));
+  ASSERT_TRUE(tree) << "the accessible tree could not be read";
+  std::string all;
+  for (const std::string& line : *tree) all += line + "\n";
+  EXPECT_TRUE(Has(*tree, std::string("0|frame|") + kTitle)) << all;
+  EXPECT_TRUE(Has(*tree, "1|push button|最小化|showing,enabled,focusable")) << all;
+  EXPECT_TRUE(Has(*tree, "1|push button|关闭|showing,enabled,focusable")) << all;
+  EXPECT_TRUE(Has(*tree, "1|image|游戏图片|showing,enabled")) << all;
+  EXPECT_TRUE(Has(*tree, "1|combo box|选择游戏版本|showing,enabled,focusable")) << all;
+  EXPECT_TRUE(Has(*tree, "2|list||")) << all;
+  EXPECT_TRUE(Has(*tree, "3|list item|")) << all;
+  EXPECT_TRUE(Has(*tree, "1|push button|安装游戏|showing,enabled,focusable")) << all;
+  EXPECT_FALSE(Has(*tree, "1|push button||")) << "an unnamed button\n" << all;
+
+  // The button named as ButtonInit's caption starts the version request of the chosen (first) version.
+  ASSERT_TRUE(ScreenReader({"press", "安装游戏"}, seconds(60))) << "no press";
+  ASSERT_TRUE(wizard.WaitForRequests("/v1/cv", 1, seconds(60))) << wizard.Failure() << "\n"
+                                                                << ReadText(run_.WorkDir() / "wizard.log");
+  ASSERT_TRUE(wizard.WaitForDownloadPage()) << wizard.Failure();
+
+  // The download, pressed through its button; the bar's value climbs to 100 as the file arrives.
+  const auto values = ScreenReader({"follow", "下载游戏", "下载进度", "120"}, seconds(150));
+  ASSERT_TRUE(values) << "the download progress could not be followed";
+  ASSERT_FALSE(values->empty());
+  std::vector<int> numbers;
+  std::string seen;
+  for (const std::string& v : *values) {
+    int number = -1;
+    std::from_chars(v.data(), v.data() + v.size(), number);
+    numbers.push_back(number);
+    seen += v + " ";
+  }
+  EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end())) << seen;
+  EXPECT_GE(numbers.front(), 0) << seen;
+  EXPECT_GE(numbers.size(), 3u) << "the bar was seen at fewer than three values: " << seen;
+  ASSERT_TRUE(wizard.Process().Running()) << "the wizard ended:\n" << ReadText(run_.WorkDir() / "wizard.log");
+  EXPECT_TRUE(wizard.CloseThroughDialogs("")) << wizard.Failure();
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,117 @@
+#!/usr/bin/python3
+"""Reads and drives a window of the wizard through the accessibility bus, as a screen reader does.
+
+    screen_reader.py TITLE tree             the window's accessible tree: "depth|role|name|states" per line
+    screen_reader.py TITLE press NAME       the action of the showing push button named NAME
+    screen_reader.py TITLE follow BUTTON BAR END
+                                            presses the button named BUTTON, then prints the values of the
+                                            showing progress bar named BAR, one per line as they change,
+                                            until it reaches 100, goes, or END seconds pass
+
+Every wait polls its condition within a bound; the exit code is 0 only when the command did its work.
+"""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+POLL = 0.05
+STATES = [("showing", Atspi.StateType.SHOWING), ("enabled", Atspi.StateType.ENABLED),
+          ("focusable", Atspi.StateType.FOCUSABLE), ("focused", Atspi.StateType.FOCUSED),
+          ("selected", Atspi.StateType.SELECTED), ("expanded", Atspi.StateType.EXPANDED)]
+
+
+def find_window(title, bound):
+    deadline = time.monotonic() + bound
+    while time.monotonic() < deadline:
+        desktop = Atspi.get_desktop(0)
+        desktop.clear_cache()
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is None:
+                continue
+            for j in range(app.get_child_count()):
+                window = app.get_child_at_index(j)
+                if window is not None and window.get_name() == title:
+                    return window
+        time.sleep(POLL)
+    sys.exit("no accessible window titled %r after %d s" % (title, bound))
+
+
+def walk(node, depth=0):
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        yield depth, child
+        yield from walk(child, depth + 1)
+
+
+def states_of(node):
+    state_set = node.get_state_set()
+    return ",".join(name for name, state in STATES if state_set.contains(state))
+
+
+def find_showing(window, role, name, bound):
+    deadline = time.monotonic() + bound
+    while time.monotonic() < deadline:
+        window.clear_cache()
+        for _, node in walk(window):
+            if node.get_role_name() == role and node.get_name() == name and \
+                    node.get_state_set().contains(Atspi.StateType.SHOWING):
+                return node
+        time.sleep(POLL)
+    sys.exit("no showing %s named %r after %d s" % (role, name, bound))
+
+
+def press(window, name):
+    button = find_showing(window, "push button", name, 30)
+    action = button.get_action_iface()
+    if action is None or action.get_n_actions() < 1 or action.get_action_name(0) != "click":
+        sys.exit("%r has no click action" % name)
+    if not action.do_action(0):
+        sys.exit("the action of %r failed" % name)
+
+
+def main(argv):
+    title, command = argv[1], argv[2]
+    window = find_window(title, 60)
+    if command == "tree":
+        print("0|%s|%s|" % (window.get_role_name(), window.get_name()))
+        for depth, node in walk(window):
+            print("%d|%s|%s|%s" % (depth + 1, node.get_role_name(), node.get_name(), states_of(node)))
+        return 0
+    if command == "press":
+        press(window, argv[3])
+        return 0
+    if command == "follow":
+        bar = find_showing(window, "progress bar", argv[4], 30)
+        value = bar.get_value_iface()
+        if value is None or value.get_minimum_value() != 0 or value.get_maximum_value() != 100:
+            sys.exit("%r has no value from 0 to 100" % argv[4])
+        press(window, argv[3])
+        deadline = time.monotonic() + float(argv[5])
+        last = None
+        while time.monotonic() < deadline:
+            try:
+                states = bar.get_state_set()
+                if states.contains(Atspi.StateType.DEFUNCT) or not states.contains(Atspi.StateType.SHOWING):
+                    return 0  # the bar went with its page
+                current = value.get_current_value()
+            except gi.repository.GLib.Error:
+                return 0  # the bar went with its page
+            if current != last:
+                print(int(current), flush=True)
+                last = current
+            if current >= 100:
+                return 0
+            time.sleep(POLL)
+        sys.exit("the progress bar did not reach 100 within %s s" % argv[5])
+    sys.exit("unknown command %r" % command)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,172 @@
+// The accessible tree of a window on the headless host: roles, names, states and values per shown
+// control in layout order, actions that do what a click does, and the changes announced to the host.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSkin.h"
+#include "ui/Host.h"
+#include "ui/WindowCore.h"
+#include "ui/controls/ButtonUI.h"
+#include "ui/controls/ComboUI.h"
+#include "ui/controls/ListLabelElementUI.h"
+#include "ui/controls/ProgressUI.h"
+#include "ui/controls/VerticalLayoutUI.h"
+#include "ui/headless/HeadlessHost.h"
+
+namespace uitest {
+namespace {
+
+std::uintptr_t IdOf(const ui::CControlUI* control) {
+  return reinterpret_cast<std::uintptr_t>(control);
+}
+
+class AccessibleTest : public OpenWindowTest {
+ protected:
+  ui::AccessibleNode Tree() { return window_->GetCore()->OnAccessibleTree(); }
+  // "role name" of the root's children.
+  std::vector<std::string> Outline() {
+    std::vector<std::string> lines;
+    for (const ui::AccessibleNode& node : Tree().children)
+      lines.push_back(std::string(ui::AccessibleRoleName(node.role)) + " " + node.name);
+    return lines;
+  }
+  const ui::AccessibleNode* Find(const ui::AccessibleNode& tree, std::uintptr_t id) {
+    if (tree.id == id) return &tree;
+    for (const ui::AccessibleNode& child : tree.children) {
+      if (const ui::AccessibleNode* found = Find(child, id)) return found;
+    }
+    return nullptr;
+  }
+  // The changes announced since the last call.
+  std::vector<ui::HeadlessWindow::AccessibleEvent> Announced() {
+    window_->GetCore()->FocusedControl();  // settles what the latest changes moved
+    const auto& all = Host().NativeOf(*window_)->AccessibleChanges();
+    std::vector<ui::HeadlessWindow::AccessibleEvent> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen_),
+                                                           all.end());
+    seen_ = all.size();
+    return fresh;
+  }
+  bool Has(const std::vector<ui::HeadlessWindow::AccessibleEvent>& events, ui::AccessibleChange change,
+           std::uintptr_t id) {
+    for (const auto& e : events) {
+      if (e.change == change && e.id == id) return true;
+    }
+    return false;
+  }
+
+  std::size_t seen_ = 0;
+};
+
+TEST_F(AccessibleTest, EveryShownControlWithARoleInLayoutOrder) {
+  EXPECT_EQ(Tree().role, ui::AccessibleRole::kFrame);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Outline(), (V{"push button OK", "push button ", "label 标签", "label ", "label page",
+                          "push button ", "progress bar ", "combo box ", "push button "}));
+  window_->FindControl("BtnCorner")->SetAttribute("tooltip", "角落");
+  window_->FindControl("Nine")->SetAttribute("role", "image");
+  window_->FindControl("Page")->SetVisible(false);
+  EXPECT_EQ(Outline(),
+            (V{"push button OK", "push button 角落", "label 标签", "label ", "combo box ", "image "}));
+}
+
+TEST_F(AccessibleTest, StatesValuesAndTheComboWithItsList) {
+  auto* combo = window_->FindControl<ui::CComboUI>("Versions");
+  for (const char* text : {"一", "二"}) {
+    auto* item = new ui::CListLabelElementUI;
+    item->SetAttribute("text", text);
+    item->SetAttribute("float", "false");
+    item->SetAttribute("height", "30");
+    combo->Add(item);
+  }
+  combo->SelectItem(1);
+  window_->FindControl<ui::CProgressUI>("Bar")->SetValue(42);
+  window_->FindControl("Btn")->SetEnabled(false);
+  const ui::AccessibleNode tree = Tree();
+
+  const ui::AccessibleNode* bar = Find(tree, IdOf(window_->FindControl("Bar")));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->value, 42);
+  EXPECT_FALSE(bar->hasAction);
+  const ui::AccessibleNode* btn = Find(tree, IdOf(window_->FindControl("Btn")));
+  EXPECT_FALSE(btn->states.enabled);
+  EXPECT_TRUE(btn->states.showing);
+  EXPECT_TRUE(btn->hasAction);
+
+  const ui::AccessibleNode* node = Find(tree, IdOf(combo));
+  EXPECT_EQ(node->name, "二") << "unnamed, the combo says its choice";
+  EXPECT_FALSE(node->states.expanded);
+  ASSERT_EQ(node->children.size(), 1u);
+  const ui::AccessibleNode& list = node->children[0];
+  EXPECT_EQ(list.role, ui::AccessibleRole::kList);
+  ASSERT_EQ(list.children.size(), 2u);
+  EXPECT_EQ(list.children[1].role, ui::AccessibleRole::kListItem);
+  EXPECT_EQ(list.children[1].name, "二");
+  EXPECT_TRUE(list.children[1].states.selected);
+  EXPECT_FALSE(list.children[0].states.selected);
+  EXPECT_FALSE(list.children[0].states.showing) << "the box is closed";
+  combo->SetAttribute("tooltip", "版本");
+  combo->OpenDropBox();
+  const ui::AccessibleNode opened = Tree();
+  node = Find(opened, IdOf(combo));
+  EXPECT_EQ(node->name, "版本");
+  EXPECT_TRUE(node->states.expanded);
+  EXPECT_TRUE(node->children[0].children[0].states.showing);
+}
+
+TEST_F(AccessibleTest, ActionsDoWhatAClickDoes) {
+  auto* combo = window_->FindControl<ui::CComboUI>("Versions");
+  auto* item = new ui::CListLabelElementUI;
+  item->SetAttribute("text", "一");
+  combo->Add(item);
+  ui::WindowCore& core = *window_->GetCore();
+
+  EXPECT_TRUE(core.OnAccessibleAction(IdOf(window_->FindControl("Btn"))));
+  ASSERT_EQ(window_->notifications.size(), 1u);
+  EXPECT_EQ(window_->notifications[0],
+            (std::pair<std::string, ui::CControlUI*>{"click", window_->FindControl("Btn")}));
+  EXPECT_TRUE(core.OnAccessibleAction(IdOf(combo)));
+  EXPECT_TRUE(combo->IsDropBoxOpen());
+  EXPECT_TRUE(core.OnAccessibleAction(IdOf(item)));
+  EXPECT_FALSE(combo->IsDropBoxOpen());
+  EXPECT_EQ(combo->GetCurSel(), 0);
+  EXPECT_EQ(window_->notifications.back().first, "itemselect");
+
+  // No action on what has none, is disabled, hidden or unknown.
+  const std::size_t before = window_->notifications.size();
+  EXPECT_FALSE(core.OnAccessibleAction(IdOf(window_->FindControl("Label"))));
+  window_->FindControl("Btn")->SetEnabled(false);
+  EXPECT_FALSE(core.OnAccessibleAction(IdOf(window_->FindControl("Btn"))));
+  window_->FindControl("Page")->SetVisible(false);
+  EXPECT_FALSE(core.OnAccessibleAction(IdOf(window_->FindControl("PageCorner"))));
+  EXPECT_FALSE(core.OnAccessibleAction(12345));
+  EXPECT_EQ(window_->notifications.size(), before);
+}
+
+TEST_F(AccessibleTest, ChangesAreAnnouncedToTheHost) {
+  Announced();
+  Host().Key(*window_, ui::kKeyTab);
+  EXPECT_TRUE(Has(Announced(), ui::AccessibleChange::kFocus, IdOf(window_->FindControl("Btn"))));
+
+  window_->FindControl("PageText")->SetText("other");
+  window_->FindControl<ui::CProgressUI>("Bar")->SetValue(7);
+  auto events = Announced();
+  EXPECT_TRUE(Has(events, ui::AccessibleChange::kName, IdOf(window_->FindControl("PageText"))));
+  EXPECT_TRUE(Has(events, ui::AccessibleChange::kValue, IdOf(window_->FindControl("Bar"))));
+  EXPECT_FALSE(Has(events, ui::AccessibleChange::kChildren, 0));
+
+  window_->FindControl("Page")->SetVisible(false);
+  EXPECT_TRUE(Has(Announced(), ui::AccessibleChange::kChildren, 0));
+  auto* list = window_->FindControl<ui::CVerticalLayoutUI>("List");
+  auto* row = new ui::CButtonUI;
+  row->SetAttribute("text", "row");
+  list->Add(row);
+  EXPECT_TRUE(Has(Announced(), ui::AccessibleChange::kChildren, 0));
+  EXPECT_EQ(Outline()[4], "push button row") << "in layout order: the list comes before the combo";
+  EXPECT_TRUE(Announced().empty()) << "nothing changed since";
+}
+
+}  // namespace
+}  // namespace uitest
