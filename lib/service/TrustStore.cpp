@@ -54,11 +54,9 @@ std::optional<TrustStore> FindTrustStore(const std::filesystem::path& root,
   return std::nullopt;
 }
 
-const std::optional<TrustStore>& SystemTrustStore() {
-  // Initialised once even when the first requests start on several threads at the same time.
-  static const std::optional<TrustStore> store = FindTrustStore(
+std::optional<TrustStore> SystemTrustStore() {
+  return FindTrustStore(
       "/", TrustStoreOverrides{EnvironmentValue("SSL_CERT_FILE"), EnvironmentValue("SSL_CERT_DIR")});
-  return store;
 }
 
 }  // namespace service

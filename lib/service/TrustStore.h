@@ -25,9 +25,10 @@ struct TrustStoreOverrides {
 std::optional<TrustStore> FindTrustStore(const std::filesystem::path& root,
                                          const TrustStoreOverrides& overrides);
 
-// The store of this system, looked for once at first use (root "/", the overrides from the environment).
+// The store of this system (root "/", the overrides from the environment), looked for at each transfer's
+// start: a few file checks beside a TLS handshake, and a store installed while the wizard runs counts.
 // A statically linked TLS library knows no distribution's layout, so this is what requests are verified
 // with when the build names no bundle of its own; nothing means every such request must fail.
-const std::optional<TrustStore>& SystemTrustStore();
+std::optional<TrustStore> SystemTrustStore();
 
 }  // namespace service

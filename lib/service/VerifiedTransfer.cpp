@@ -14,9 +14,9 @@ bool Set(CURL* handle, CURLoption option, Value value) {
 }
 
 // Called by the library once it has loaded the build's bundle into the connection's store: adds the
-// system's store as found at first use. Without one the bundle alone verifies.
+// system's store. Without one the bundle alone verifies.
 CURLcode AddSystemStore(CURL*, void* sslContext, void*) {
-  const std::optional<TrustStore>& system = SystemTrustStore();
+  const std::optional<TrustStore> system = SystemTrustStore();
   if (!system) return CURLE_OK;
   X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
   const char* file = system->isFolder ? nullptr : system->path.c_str();
@@ -36,7 +36,7 @@ bool ApplyTrust(CURL* handle, const Trust& trust) {
            (!trust.systemStore || Set(handle, CURLOPT_SSL_CTX_FUNCTION, AddSystemStore));
   }
   if (!trust.systemStore) return false;
-  const std::optional<TrustStore>& system = SystemTrustStore();
+  const std::optional<TrustStore> system = SystemTrustStore();
   if (!system) return false;
   return Set(handle, system->isFolder ? CURLOPT_CAPATH : CURLOPT_CAINFO, system->path.c_str()) &&
          Set(handle, system->isFolder ? CURLOPT_CAINFO : CURLOPT_CAPATH, none);
