@@ -17,6 +17,13 @@ extern char** environ;
 namespace platform {
 namespace {
 
+// glibc names the call from 2.32 on; its number is the same on every architecture.
+#ifdef SYS_close_range
+constexpr long kCloseRange = SYS_close_range;
+#else
+constexpr long kCloseRange = 436;
+#endif
+
 #ifndef CLOSE_RANGE_CLOEXEC
 constexpr unsigned kCloseRangeCloexec = 1U << 2;
 #else
@@ -25,7 +32,7 @@ constexpr unsigned kCloseRangeCloexec = CLOSE_RANGE_CLOEXEC;
 
 // Marks every descriptor from 3 up close-on-exec. Async-signal-safe, for a child of a threaded process.
 void CloseOnExecFromThree() {
-  if (syscall(SYS_close_range, 3U, ~0U, kCloseRangeCloexec) == 0) return;
+  if (syscall(kCloseRange, 3U, ~0U, kCloseRangeCloexec) == 0) return;
   // Kernels before 5.11 lack the flag: walk the table up to the descriptor limit.
   rlimit limit{};
   const rlim_t last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
