@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What a user checks with readelf and objdump: the player's executable is one x86-64 ELF file that needs
-# only glibc's libraries and the GTK 3 stack, and no glibc symbol version above GLIBC_2.31.
+# only glibc's libraries and the GTK 3 stack (ATK among them: libgtk-3 itself needs it, and the screen
+# reader's objects are ATK's), and no glibc symbol version above GLIBC_2.31.
 set -euo pipefail
 exe=${1:?usage: check-player-elf.sh EXE}
 fail() { echo "check-player-elf.sh: $*" >&2; exit 1; }
@@ -8,7 +9,7 @@ fail() { echo "check-player-elf.sh: $*" >&2; exit 1; }
 
 readelf -h "$exe" | grep -q 'Machine: *Advanced Micro Devices X86-64' || fail "not an x86-64 ELF file"
 
-allowed='^(libc\.so\.6|libm\.so\.6|libpthread\.so\.0|libdl\.so\.2|librt\.so\.1|ld-linux-x86-64\.so\.2|libgtk-3\.so\.0|libgdk-3\.so\.0|libpangocairo-1\.0\.so\.0|libpango-1\.0\.so\.0|libcairo\.so\.2|libgdk_pixbuf-2\.0\.so\.0|libgio-2\.0\.so\.0|libgobject-2\.0\.so\.0|libglib-2\.0\.so\.0|libX11\.so\.6|libfontconfig\.so\.1)$'
+allowed='^(libc\.so\.6|libm\.so\.6|libpthread\.so\.0|libdl\.so\.2|librt\.so\.1|ld-linux-x86-64\.so\.2|libgtk-3\.so\.0|libgdk-3\.so\.0|libpangocairo-1\.0\.so\.0|libpango-1\.0\.so\.0|libcairo\.so\.2|libgdk_pixbuf-2\.0\.so\.0|libgio-2\.0\.so\.0|libgobject-2\.0\.so\.0|libglib-2\.0\.so\.0|libatk-1\.0\.so\.0|libX11\.so\.6|libfontconfig\.so\.1)$'
 needed=$(readelf -d "$exe" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
 [ -n "$needed" ] || fail "readelf -d lists no needed library"
 others=$(grep -vE "$allowed" <<<"$needed" || true)
