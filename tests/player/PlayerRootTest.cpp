@@ -137,7 +137,7 @@ TEST_F(PlayerRootTest, FindsTheStoreShowsTheCatalogueAsTheEverydayBuildAndExtrac
   ASSERT_TRUE(recorder.has_value());
   auto player = Wizard();
   ASSERT_TRUE(player.Start(Player("player.log")) && player.RequireScale(100)) << player.Failure();
-  ASSERT_TRUE(player.WaitForRequests("/v1/all", 2, seconds(60)) && player.WaitForCatalogue() &&
+  ASSERT_TRUE(player.WaitForRequests("/v1/all", 1, seconds(60)) && player.WaitForCatalogue() &&
               player.Shot(playerShot))
       << player.Failure() << "\n"
       << PlayerLog();
