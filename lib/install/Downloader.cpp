@@ -20,11 +20,6 @@
 namespace install {
 namespace {
 
-template <typename Value>
-bool Set(CURL* handle, CURLoption option, Value value) {
-  return curl_easy_setopt(handle, option, value) == CURLE_OK;
-}
-
 service::CurlHandle OpenDownload(const std::string& url, const DownloadOptions& options,
                                  const std::string& caBundleFile) {
   // The file is started or unpacked next, and the verified server is the only check it gets. An error
@@ -33,11 +28,12 @@ service::CurlHandle OpenDownload(const std::string& url, const DownloadOptions& 
       service::OpenVerifiedTransfer(url, service::DownloadTrust(caBundleFile), options.connectTimeLimit);
   if (!handle) return nullptr;
   CURL* h = handle.get();
-  const bool ok = Set(h, CURLOPT_NOPROGRESS, 0L) &&
-                  Set(h, CURLOPT_XFERINFOFUNCTION, DownloadProgressCallback) &&
-                  Set(h, CURLOPT_WRITEFUNCTION, WriteToFileCallback) && Set(h, CURLOPT_FAILONERROR, 1L) &&
-                  Set(h, CURLOPT_LOW_SPEED_LIMIT, 1L) &&
-                  Set(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallTimeLimit.count()));
+  const bool ok =
+      service::SetOption(h, CURLOPT_NOPROGRESS, 0L) &&
+      service::SetOption(h, CURLOPT_XFERINFOFUNCTION, DownloadProgressCallback) &&
+      service::SetOption(h, CURLOPT_WRITEFUNCTION, WriteToFileCallback) &&
+      service::SetOption(h, CURLOPT_FAILONERROR, 1L) && service::SetOption(h, CURLOPT_LOW_SPEED_LIMIT, 1L) &&
+      service::SetOption(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallTimeLimit.count()));
   if (!ok) return nullptr;
   return handle;
 }
@@ -80,7 +76,7 @@ bool Download(const DownloadRequest& request) {
   TargetFile file(std::filesystem::path(request.folder) / request.fileName);
   if (!file.IsOpen()) return false;
   DownloadTarget target{file.fd()};
-  if (!Set(handle.get(), CURLOPT_WRITEDATA, &target)) return false;
+  if (!service::SetOption(handle.get(), CURLOPT_WRITEDATA, &target)) return false;
   const CURLcode result = curl_easy_perform(handle.get());
   long status = 0;
   curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);

@@ -34,11 +34,6 @@ size_t DiscardChunk(char*, size_t size, size_t count, void*) {
   return size * count;
 }
 
-template <typename Value>
-bool Set(CURL* handle, CURLoption option, Value value) {
-  return curl_easy_setopt(handle, option, value) == CURLE_OK;
-}
-
 // A verified transfer with what every request adds to it, set in a fixed order; null when the library
 // refuses any option, in which case the request is not made at all.
 CurlHandle OpenRequest(const std::string& url, const std::string& body, curl_slist* headers,
@@ -48,9 +43,9 @@ CurlHandle OpenRequest(const std::string& url, const std::string& body, curl_sli
       OpenVerifiedTransfer(url, ServiceTrust(endpoint.caBundleFile), endpoint.connectTimeLimit);
   if (!handle) return nullptr;
   CURL* h = handle.get();
-  const bool ok = Set(h, CURLOPT_POSTFIELDS, body.c_str()) && Set(h, CURLOPT_NOPROGRESS, 1L) &&
-                  Set(h, CURLOPT_WRITEFUNCTION, write) && Set(h, CURLOPT_WRITEDATA, writeData) &&
-                  Set(h, CURLOPT_HTTPHEADER, headers);
+  const bool ok = SetOption(h, CURLOPT_POSTFIELDS, body.c_str()) && SetOption(h, CURLOPT_NOPROGRESS, 1L) &&
+                  SetOption(h, CURLOPT_WRITEFUNCTION, write) && SetOption(h, CURLOPT_WRITEDATA, writeData) &&
+                  SetOption(h, CURLOPT_HTTPHEADER, headers);
   if (!ok) return nullptr;
   return handle;
 }
@@ -67,9 +62,9 @@ bool PostJson(const std::string& url, const std::string& body, std::string& answ
   const HeaderListPtr headers = JsonHeaders();
   if (!headers) return false;
   const CurlHandle handle = OpenRequest(url, body, headers.get(), AppendChunk, &received);
-  if (!handle || !Set(handle.get(), CURLOPT_LOW_SPEED_LIMIT, 1L) ||
-      !Set(handle.get(), CURLOPT_LOW_SPEED_TIME,
-           static_cast<long>(stallTimeLimit.value_or(CurrentEndpoint().stallTimeLimit).count()))) {
+  if (!handle || !SetOption(handle.get(), CURLOPT_LOW_SPEED_LIMIT, 1L) ||
+      !SetOption(handle.get(), CURLOPT_LOW_SPEED_TIME,
+                 static_cast<long>(stallTimeLimit.value_or(CurrentEndpoint().stallTimeLimit).count()))) {
     return false;
   }
   if (curl_easy_perform(handle.get()) != CURLE_OK || received.empty()) return false;
@@ -83,7 +78,7 @@ void PostJsonNoReply(const std::string& url, const std::string& body, std::chron
   const HeaderListPtr headers = JsonHeaders();
   if (!headers) return;
   const CurlHandle handle = OpenRequest(url, body, headers.get(), DiscardChunk, nullptr);
-  if (!handle || !Set(handle.get(), CURLOPT_TIMEOUT, static_cast<long>(timeLimit.count()))) return;
+  if (!handle || !SetOption(handle.get(), CURLOPT_TIMEOUT, static_cast<long>(timeLimit.count()))) return;
   curl_easy_perform(handle.get());
 }
 

@@ -8,11 +8,6 @@
 namespace service {
 namespace {
 
-template <typename Value>
-bool Set(CURL* handle, CURLoption option, Value value) {
-  return curl_easy_setopt(handle, option, value) == CURLE_OK;
-}
-
 // Called by the library once it has loaded the build's bundle into the connection's store: adds the
 // system's store. Without one the bundle alone verifies.
 CURLcode AddSystemStore(CURL*, void* sslContext, void*) {
@@ -32,14 +27,15 @@ CURLcode AddSystemStore(CURL*, void* sslContext, void*) {
 bool ApplyTrust(CURL* handle, const Trust& trust) {
   const char* none = nullptr;
   if (!trust.bundleFile.empty()) {
-    return Set(handle, CURLOPT_CAINFO, trust.bundleFile.c_str()) && Set(handle, CURLOPT_CAPATH, none) &&
-           (!trust.systemStore || Set(handle, CURLOPT_SSL_CTX_FUNCTION, AddSystemStore));
+    return SetOption(handle, CURLOPT_CAINFO, trust.bundleFile.c_str()) &&
+           SetOption(handle, CURLOPT_CAPATH, none) &&
+           (!trust.systemStore || SetOption(handle, CURLOPT_SSL_CTX_FUNCTION, AddSystemStore));
   }
   if (!trust.systemStore) return false;
   const std::optional<TrustStore> system = SystemTrustStore();
   if (!system) return false;
-  return Set(handle, system->isFolder ? CURLOPT_CAPATH : CURLOPT_CAINFO, system->path.c_str()) &&
-         Set(handle, system->isFolder ? CURLOPT_CAINFO : CURLOPT_CAPATH, none);
+  return SetOption(handle, system->isFolder ? CURLOPT_CAPATH : CURLOPT_CAINFO, system->path.c_str()) &&
+         SetOption(handle, system->isFolder ? CURLOPT_CAINFO : CURLOPT_CAPATH, none);
 }
 
 }  // namespace
@@ -57,12 +53,13 @@ CurlHandle OpenVerifiedTransfer(const std::string& url, const Trust& trust,
   CurlHandle handle(curl_easy_init());
   if (!handle) return nullptr;
   CURL* h = handle.get();
-  const bool ok = Set(h, CURLOPT_URL, url.c_str()) && Set(h, CURLOPT_PROTOCOLS_STR, "https") &&
-                  Set(h, CURLOPT_REDIR_PROTOCOLS_STR, "https") && Set(h, CURLOPT_FOLLOWLOCATION, 1L) &&
-                  Set(h, CURLOPT_MAXREDIRS, kMaxRedirects) && Set(h, CURLOPT_SSL_VERIFYPEER, 1L) &&
-                  Set(h, CURLOPT_SSL_VERIFYHOST, 2L) && ApplyTrust(h, trust) &&
-                  Set(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeLimit.count())) &&
-                  Set(h, CURLOPT_NOSIGNAL, 1L) && Set(h, CURLOPT_ACCEPT_ENCODING, "");
+  const bool ok =
+      SetOption(h, CURLOPT_URL, url.c_str()) && SetOption(h, CURLOPT_PROTOCOLS_STR, "https") &&
+      SetOption(h, CURLOPT_REDIR_PROTOCOLS_STR, "https") && SetOption(h, CURLOPT_FOLLOWLOCATION, 1L) &&
+      SetOption(h, CURLOPT_MAXREDIRS, kMaxRedirects) && SetOption(h, CURLOPT_SSL_VERIFYPEER, 1L) &&
+      SetOption(h, CURLOPT_SSL_VERIFYHOST, 2L) && ApplyTrust(h, trust) &&
+      SetOption(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeLimit.count())) &&
+      SetOption(h, CURLOPT_NOSIGNAL, 1L) && SetOption(h, CURLOPT_ACCEPT_ENCODING, "");
   if (!ok) return nullptr;
   return handle;
 }

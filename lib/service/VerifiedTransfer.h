@@ -11,6 +11,12 @@ namespace service {
 // Redirects a transfer follows at most.
 inline constexpr long kMaxRedirects = 10;
 
+// One option of a transfer; false when the library refuses it.
+template <typename Value>
+bool SetOption(CURL* handle, CURLoption option, Value value) {
+  return curl_easy_setopt(handle, option, value) == CURLE_OK;
+}
+
 // The authorities that verify a server.
 struct Trust {
   std::string bundleFile;    // a PEM file of the build's own authorities; empty for none
