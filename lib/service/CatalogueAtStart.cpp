@@ -44,7 +44,7 @@ void PrefetchCatalogue() {
       },
       [held] {
         WaitForTheWindow(*held);
-        SendToMainWindow<MSG_CATALOGUE_NO_VERSIONS>(CatalogueResult{});
+        SendCatalogue(CatalogueResult{});
       });
 }
 
