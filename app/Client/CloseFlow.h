@@ -1,21 +1,30 @@
 #pragma once
 
-#include <cstdint>
+#include <functional>
 
+#include "WizardSession.h"
 #include "ui/WindowImplBase.h"
 #include "ui/controls/ContainerUI.h"
 
-class CMainWindow;
+// Quitting the wizard (CloseFlow.cpp): the confirmation, and the one-time coupon for a player who saw a
+// payment code and did not pay. While one of the window's dialogs is open, the window's close command
+// opens no other.
+class CloseFlow {
+ public:
+  CloseFlow(ui::WindowImplBase& window, WizardSession& session) : m_window(window), m_session(session) {}
 
-// Quitting the wizard (MainWindowClose.cpp): the confirmation, and the one-time coupon for a player who
-// saw a payment code and did not pay.
-struct CloseFlow {
   void FindControls(const ui::WindowImplBase& window);
-  void OnCloseRequest(CMainWindow& window);
+  // The close button and the window manager's close command. True when the player took the coupon: the
+  // window then asks again for the version with it.
+  bool OnCloseRequest();
+  bool OnSystemClose() { return m_closeEnabled && OnCloseRequest(); }
+  // Runs `showDialog` (a modal dialog of the window) with the close command held meanwhile.
+  void WithDialogOpen(const std::function<void()>& showDialog);
 
+ private:
+  ui::WindowImplBase& m_window;
+  WizardSession& m_session;
   // The mask that dims the window behind the coupon dialog.
   ui::CContainerUI* m_mask = nullptr;
-  std::int32_t m_couponAccepted = 0;
-  // False while a dialog of the window is open, so the window's close command does not open another.
   bool m_closeEnabled = true;
 };

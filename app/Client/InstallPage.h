@@ -1,29 +1,32 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
+#include "Page.h"
+#include "WizardSession.h"
 #include "ui/WindowImplBase.h"
 #include "ui/controls/ButtonUI.h"
 #include "ui/controls/ContainerUI.h"
 #include "ui/controls/ProgressUI.h"
 #include "ui/controls/TextUI.h"
 
-class CMainWindow;
-struct DownloadPage;
+// Page 5, install (InstallPage.cpp): extraction of an archive or the installer's start, and showing the
+// downloaded file: the session's offered file in the folder of its download.
+class InstallPage : public Page {
+ public:
+  explicit InstallPage(const WizardSession& session) : m_session(session) {}
 
-// Page 5, install (MainWindowInstallPage.cpp): extraction of an archive or the installer's start, and
-// showing the downloaded file. The file is the download page's: its offer's name in its folder.
-struct InstallPage {
   void FindControls(const ui::WindowImplBase& window);
-  void EnterInstallPage(CMainWindow& window, const DownloadPage& download);
-  void OnInstall(const DownloadPage& download);
-  void OnUnArchive(const DownloadPage& download);
-  void OnOpenFolder(const DownloadPage& download);
+  ui::CContainerUI* Container() const override { return m_page5; }
+  // The message and the button for an archive or an installer.
+  void Enter() override;
+  void OnInstall();
+  void OnUnArchive();
+  void OnOpenFolder();
   void OnExtractionProgress(int percent);
-  void OnExtractionDone(const DownloadPage& download);
+  void OnExtractionDone();
   void OnExtractionFailed();
 
+ private:
+  const WizardSession& m_session;
   ui::CContainerUI* m_page5 = nullptr;
   ui::CTextUI* m_textMessage = nullptr;
   ui::CButtonUI* m_buttonInstall = nullptr;

@@ -2,7 +2,6 @@
 
 #include "WizardNames.h"
 #include "WizardTimers.h"
-#include "service/CatalogueAtStart.h"
 #include "service/MainWindowLink.h"
 #include "service/WorkerMessages.h"
 #include "ui/WindowMessages.h"
@@ -14,12 +13,18 @@ namespace {
 const char kGameFrameImage[] = "1\\a.png";
 const char kGamePictureImage[] = "1\\b.png";
 
-template <class T>
-T* Find(const CMainWindow& window, const char* name) {
-  return window.FindControl<T>(name);
-}
-
 }  // namespace
+
+CMainWindow::CMainWindow()
+    : m_hotList(m_session),
+      m_navigation(m_session, m_hotList),
+      m_versionPage(*this, m_session, m_navigation),
+      m_paymentPage(*this, m_session, m_navigation),
+      m_downloadPage(*this, m_session),
+      m_installPage(m_session),
+      m_closeFlow(*this, m_session) {
+  m_navigation.SetPages({&m_startPage, &m_versionPage, &m_paymentPage, &m_downloadPage, &m_installPage});
+}
 
 CMainWindow::~CMainWindow() = default;
 
@@ -31,55 +36,28 @@ std::string CMainWindow::GetSkinFile() {
   return wizardnames::kMainWindow.layout;
 }
 
-void CMainWindow::InitWindow() {
-  FindControls();
-  if (m_gameWindow->GetBkImage() != kGameFrameImage) m_gameWindow->SetBkImage(kGameFrameImage);
-  if (m_gameImage->GetBkImage() != kGamePictureImage) m_gameImage->SetBkImage(kGamePictureImage);
-
-  m_closeFlow.m_mask->SetVisible(false);
-  m_buttonBack->SetVisible(false);
-  m_buttonService->SetVisible(false);
-  m_hotList->SetVisible(false);
-  ShowPage(PAGE_START);
-  m_startPage.ShowLoading();
-
-  service::PublishMainWindow(GetChannel());
-  service::StartWindowCatalogue();
+void CMainWindow::SetFolderSearch(install::FolderSearch search) {
+  m_downloadPage.SetFolderSearch(std::move(search));
 }
 
-void CMainWindow::FindControls() {
-  m_gameWindow = Find<ui::CContainerUI>(*this, "GameWindow");
-  m_gameImage = Find<ui::CButtonUI>(*this, "GameImage");
-  m_buttonBack = Find<ui::CButtonUI>(*this, "ButtonBack");
-  m_buttonService = Find<ui::CButtonUI>(*this, "ButtonService");
-  m_hotList = Find<ui::CVerticalLayoutUI>(*this, "VLayoutHotList");
+void CMainWindow::InitWindow() {
+  auto* gameWindow = FindControl<ui::CContainerUI>("GameWindow");
+  auto* gameImage = FindControl<ui::CButtonUI>("GameImage");
+  if (gameWindow->GetBkImage() != kGameFrameImage) gameWindow->SetBkImage(kGameFrameImage);
+  if (gameImage->GetBkImage() != kGamePictureImage) gameImage->SetBkImage(kGamePictureImage);
+
+  m_hotList.FindControls(*this);
+  m_navigation.FindControls(*this);
   m_startPage.FindControls(*this);
   m_versionPage.FindControls(*this);
   m_paymentPage.FindControls(*this);
   m_downloadPage.FindControls(*this);
   m_installPage.FindControls(*this);
   m_closeFlow.FindControls(*this);
-}
 
-// The pages and what moves between them; every move goes through here, so the page shown and
-// g_currentPage never disagree.
-//
-//   from          on                                         to
-//   -             window created                             1 start
-//   1 start       ButtonInit                                 2 version
-//   2 version     bar full, version to be paid               3 payment
-//   2 version     bar full, version free                     4 download
-//   3 payment     paid, then the 2-second pause              4 download
-//   4 download    download done                              5 install
-//   2 to 5        ButtonBack                                 1 start
-//
-// Workers read g_currentPage: leaving a page is what makes its payment check, download or extraction
-// stop reporting.
-void CMainWindow::ShowPage(WizardPage page) {
-  g_currentPage = page;
-  ui::CContainerUI* pages[] = {m_startPage.m_page1, m_versionPage.m_page2, m_paymentPage.m_page3,
-                               m_downloadPage.m_page4, m_installPage.m_page5};
-  for (int i = 0; i < 5; ++i) pages[i]->SetVisible(i + 1 == page);
+  m_navigation.ShowPage(PAGE_START);
+  service::PublishMainWindow(GetChannel());
+  m_startPage.StartCatalogue();
 }
 
 std::intptr_t CMainWindow::HandleCustomMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
@@ -90,12 +68,12 @@ std::intptr_t CMainWindow::HandleCustomMessage(unsigned message, std::uintptr_t 
       break;
     case ui::kMsgSysCommand:
       if (wParam == ui::kScClose) {
-        if (m_closeFlow.m_closeEnabled) m_closeFlow.OnCloseRequest(*this);
+        OnCloseRequest(true);
         handled = true;
       }
       break;
     case ui::kMsgDpiChanged:
-      handled = KeepHotListPlace();
+      handled = m_hotList.KeepPlace(GetDPIObj());
       break;
     case ui::kMsgTimer:
       OnTimer(static_cast<unsigned>(wParam));
@@ -110,15 +88,20 @@ std::intptr_t CMainWindow::HandleCustomMessage(unsigned message, std::uintptr_t 
 void CMainWindow::OnTimer(unsigned id) {
   switch (id) {
     case TIMER_INIT_PROGRESS:
-      m_versionPage.OnInitProgressTick(*this);
+      m_versionPage.OnInitProgressTick();
       break;
     case TIMER_PAYMENT_POLL:
-      m_paymentPage.OnPaymentPollTick(*this);
+      m_paymentPage.OnPaymentPollTick();
       break;
     case TIMER_PAID_DELAY:
-      m_paymentPage.OnPaidDelayTick(*this);
+      m_paymentPage.OnPaidDelayTick();
       break;
     default:
       break;
   }
+}
+
+void CMainWindow::OnCloseRequest(bool systemClose) {
+  const bool couponTaken = systemClose ? m_closeFlow.OnSystemClose() : m_closeFlow.OnCloseRequest();
+  if (couponTaken) m_versionPage.OnCouponAccepted();
 }

@@ -4,7 +4,6 @@
 
 #include "Dialogs.h"
 #include "MainWindow.h"
-#include "service/MainWindowLink.h"
 
 void CMainWindow::Notify(ui::TNotifyUI& msg) {
   if (msg.sType == "click" && msg.pSender != nullptr) {
@@ -12,42 +11,37 @@ void CMainWindow::Notify(ui::TNotifyUI& msg) {
     if (name == "ButtonMin") {
       Minimize();
     } else if (name == "ButtonClose") {
-      m_closeFlow.OnCloseRequest(*this);
+      OnCloseRequest(false);
     } else if (name == "ButtonBack") {
-      OnBack();
+      m_navigation.ShowPage(PAGE_START);
     } else if (name == "ButtonService") {
       OnShowService();
     } else if (name == "ButtonHot") {
-      OpenHotLink(msg.pSender);
+      m_hotList.OpenLink(msg.pSender);
     } else if (name == "ButtonRefresh") {
       m_startPage.OnRefresh();
-    } else if (name == "ButtonInit" || name == "ButtonRetry") {
-      m_versionPage.OnInit(*this);
+    } else if (name == "ButtonInit") {
+      m_session.versionId = m_startPage.SelectedVersionId();
+      m_navigation.ShowPage(PAGE_VERSION);
+    } else if (name == "ButtonRetry") {
+      m_navigation.ShowPage(PAGE_VERSION);
     } else if (name == "ButtonPayTimeout" || name == "ButtonPayFailure") {
-      VersionPage::RequestVersion(*this);
+      m_versionPage.RequestAgain();
     } else if (name == "ButtonBrowse") {
-      m_downloadPage.OnBrowseFolder(*this);
+      m_downloadPage.OnBrowseFolder();
     } else if (name == "ButtonDownload") {
       m_downloadPage.OnStartDownload();
     } else if (name == "ButtonInstall") {
-      m_installPage.OnInstall(m_downloadPage);
+      m_installPage.OnInstall();
     } else if (name == "ButtonUnArchive") {
-      m_installPage.OnUnArchive(m_downloadPage);
+      m_installPage.OnUnArchive();
     } else if (name == "ButtonFolder") {
-      m_installPage.OnOpenFolder(m_downloadPage);
+      m_installPage.OnOpenFolder();
     }
   }
   WindowImplBase::Notify(msg);
 }
 
-void CMainWindow::OnBack() {
-  m_buttonBack->SetVisible(false);
-  m_buttonService->SetVisible(false);
-  ShowPage(PAGE_START);
-}
-
 void CMainWindow::OnShowService() {
-  m_closeFlow.m_closeEnabled = false;
-  ShowModalDialog(this, g_serviceDialog, m_serviceText);
-  m_closeFlow.m_closeEnabled = true;
+  m_closeFlow.WithDialogOpen([this] { ShowModalDialog(this, g_serviceDialog, m_session.serviceText); });
 }

@@ -8,34 +8,35 @@ void CMainWindow::OnWorkerMessage(unsigned message, std::intptr_t lParam) {
   using service::ReadRecord;
   switch (message) {
     case MSG_CATALOGUE_READY:
-      m_startPage.ApplyCatalogue(*this, ReadRecord<MSG_CATALOGUE_READY>(lParam), true);
+      OnCatalogue(ReadRecord<MSG_CATALOGUE_READY>(lParam), true);
       break;
     case MSG_CATALOGUE_NO_VERSIONS:
-      m_startPage.ApplyCatalogue(*this, ReadRecord<MSG_CATALOGUE_NO_VERSIONS>(lParam), false);
+      OnCatalogue(ReadRecord<MSG_CATALOGUE_NO_VERSIONS>(lParam), false);
       break;
     case MSG_VERSION_PAYMENT:
-      m_versionPage.OnVersionPayment(*this, ReadRecord<MSG_VERSION_PAYMENT>(lParam));
+      m_versionPage.OnVersionPayment();
+      m_paymentPage.OnOffer(ReadRecord<MSG_VERSION_PAYMENT>(lParam));
       break;
     case MSG_VERSION_FREE:
-      m_versionPage.OnVersionFree(*this, ReadRecord<MSG_VERSION_FREE>(lParam));
+      m_versionPage.OnVersionFree(ReadRecord<MSG_VERSION_FREE>(lParam));
       break;
     case MSG_VERSION_FAILED:
       m_versionPage.OnVersionFailed();
       break;
     case MSG_PAYMENT_PAID:
-      m_paymentPage.OnPaymentPaid(*this, ReadRecord<MSG_PAYMENT_PAID>(lParam));
+      m_paymentPage.OnPaymentPaid(ReadRecord<MSG_PAYMENT_PAID>(lParam));
       break;
     case MSG_PAYMENT_TIMEOUT:
-      m_paymentPage.OnPaymentClosed(*this, m_paymentPage.m_buttonPayTimeout);
+      m_paymentPage.OnPaymentTimedOut();
       break;
     case MSG_PAYMENT_FAILED:
-      m_paymentPage.OnPaymentClosed(*this, m_paymentPage.m_buttonPayFailure);
+      m_paymentPage.OnPaymentFailed();
       break;
     case MSG_DOWNLOAD_PROGRESS:
       m_downloadPage.OnDownloadProgress(ReadRecord<MSG_DOWNLOAD_PROGRESS>(lParam).value);
       break;
     case MSG_DOWNLOAD_DONE:
-      m_installPage.EnterInstallPage(*this, m_downloadPage);
+      m_navigation.ShowPage(PAGE_INSTALL);
       break;
     case MSG_DOWNLOAD_FAILED:
       m_downloadPage.OnDownloadFailed();
@@ -44,7 +45,7 @@ void CMainWindow::OnWorkerMessage(unsigned message, std::intptr_t lParam) {
       m_installPage.OnExtractionProgress(ReadRecord<MSG_EXTRACT_PROGRESS>(lParam).value);
       break;
     case MSG_EXTRACT_DONE:
-      m_installPage.OnExtractionDone(m_downloadPage);
+      m_installPage.OnExtractionDone();
       break;
     case MSG_EXTRACT_FAILED:
       m_installPage.OnExtractionFailed();
@@ -52,4 +53,15 @@ void CMainWindow::OnWorkerMessage(unsigned message, std::intptr_t lParam) {
     default:
       break;
   }
+}
+
+// The catalogue's values are the window's to keep: the hot list and the service and coupon texts live
+// beside the pages.
+void CMainWindow::OnCatalogue(const service::CatalogueResult& catalogue, bool versionsArrived) {
+  m_session.vip = catalogue.vip;
+  m_session.hotPage = catalogue.hotpage;
+  m_session.serviceText = catalogue.service;
+  m_session.couponText = catalogue.cp;
+  m_hotList.Rebuild(catalogue.hotlist);
+  m_startPage.ApplyCatalogue(catalogue.versionlist, versionsArrived);
 }

@@ -1,26 +1,45 @@
 #pragma once
 
+#include "Navigation.h"
+#include "Page.h"
+#include "WizardSession.h"
 #include "service/ResultRecords.h"
 #include "ui/WindowImplBase.h"
 #include "ui/controls/ButtonUI.h"
 #include "ui/controls/ContainerUI.h"
 #include "ui/controls/TextUI.h"
 
-class CMainWindow;
+// Page 3, payment (PaymentPage.cpp): the offer's four lines, its QR code, the polling and the three
+// results.
+class PaymentPage : public Page {
+ public:
+  PaymentPage(ui::WindowImplBase& window, WizardSession& session, Navigation& navigation)
+      : m_window(window), m_session(session), m_navigation(navigation) {}
 
-// Page 3, payment (MainWindowPaymentPage.cpp): the offer's four lines, its QR code, the polling and the
-// three results.
-struct PaymentPage {
   void FindControls(const ui::WindowImplBase& window);
-  void EnterPaymentPage(CMainWindow& window);
-  // A new offer from the version request; shown at once while the page is.
-  void OnOffer(CMainWindow& window, const service::PaymentOffer& offer);
-  void OnPaymentPollTick(CMainWindow& window);
-  void OnPaymentPaid(CMainWindow& window, const service::DownloadOffer& offer);
-  void OnPaidDelayTick(CMainWindow& window);
-  // The order timed out or failed: polling stops and, on the page, `result` shows.
-  void OnPaymentClosed(CMainWindow& window, ui::CButtonUI* result);
+  ui::CContainerUI* Container() const override { return m_page3; }
+  // The offer, its code and the polling.
+  void Enter() override;
+  // The polling and the pause after a payment end with the page.
+  void Leave() override;
 
+  // A new offer from the version request; shown at once while the page is.
+  void OnOffer(const service::PaymentOffer& offer);
+  void OnPaymentPollTick();
+  void OnPaymentPaid(const service::DownloadOffer& offer);
+  void OnPaidDelayTick();
+  // The order timed out or failed: polling stops and, on the page, the matching tile shows.
+  void OnPaymentTimedOut();
+  void OnPaymentFailed();
+
+ private:
+  void ShowPaymentOffer();
+  void OnPaymentClosed(ui::CButtonUI* result);
+  void ShowPaymentResult(ui::CButtonUI* shown);
+
+  ui::WindowImplBase& m_window;
+  WizardSession& m_session;
+  Navigation& m_navigation;
   ui::CContainerUI* m_page3 = nullptr;
   ui::CTextUI* m_textDesc[4] = {};
   ui::CButtonUI* m_payQrcode = nullptr;
@@ -28,11 +47,4 @@ struct PaymentPage {
   ui::CButtonUI* m_buttonPayTimeout = nullptr;
   ui::CButtonUI* m_buttonPayFailure = nullptr;
   service::PaymentOffer m_paymentOffer;
-  // A payment code was shown and the player has not paid: what the close flow's coupon is offered on.
-  bool m_paymentShown = false;
-  bool m_unpaid = true;
-
- private:
-  void ShowPaymentOffer(CMainWindow& window);
-  void ShowPaymentResult(ui::CButtonUI* shown);
 };

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "Navigation.h"
+#include "Page.h"
+#include "WizardSession.h"
 #include "service/ResultRecords.h"
 #include "ui/WindowImplBase.h"
 #include "ui/controls/ButtonUI.h"
@@ -9,33 +12,37 @@
 #include "ui/controls/ProgressUI.h"
 #include "ui/controls/TextUI.h"
 
-class CMainWindow;
+// Page 2, version (VersionPage.cpp): the initialisation animation while the version request runs, the
+// retry after a failed one, and the answers that decide where the wizard goes next.
+class VersionPage : public Page {
+ public:
+  VersionPage(ui::WindowImplBase& window, WizardSession& session, Navigation& navigation)
+      : m_window(window), m_session(session), m_navigation(navigation) {}
 
-// Outcome of the latest version request; only the initialisation animation reads it.
-enum VersionState : std::int32_t {
-  VERSION_PENDING = 0,
-  VERSION_PAYMENT = 1,
-  VERSION_FREE = 2,
-  VERSION_FAILED = 3,
-};
-
-// Page 2, version (MainWindowVersionPage.cpp): the initialisation animation while the version request
-// runs, the retry after a failed one, and the answers that decide where the wizard goes next.
-struct VersionPage {
   void FindControls(const ui::WindowImplBase& window);
-  // ButtonInit on the start page and ButtonRetry here: the page, its animation from 0 and a new request.
-  void OnInit(CMainWindow& window);
-  void OnInitProgressTick(CMainWindow& window);
-  void OnVersionPayment(CMainWindow& window, const service::PaymentOffer& offer);
-  void OnVersionFree(CMainWindow& window, const service::DownloadOffer& offer);
-  void OnVersionFailed();
-  // Asks again for the version chosen on the start page, with the coupon if the player accepted it.
-  static void RequestVersion(CMainWindow& window);
+  ui::CContainerUI* Container() const override { return m_page2; }
+  // The animation from 0 and a new request for the session's version.
+  void Enter() override;
+  void Leave() override;
 
+  void OnInitProgressTick();
+  void OnVersionPayment();
+  void OnVersionFree(const service::DownloadOffer& offer);
+  void OnVersionFailed();
+  // The payment page's "ask again" tiles, and the coupon accepted on the version or payment page: the same
+  // version asked for again.
+  void RequestAgain();
+  void OnCouponAccepted();
+
+ private:
+  void RequestVersion();
+
+  ui::WindowImplBase& m_window;
+  WizardSession& m_session;
+  Navigation& m_navigation;
   ui::CContainerUI* m_page2 = nullptr;
   ui::CTextUI* m_textInitProgress = nullptr;
   ui::CProgressUI* m_initProgress = nullptr;
   ui::CButtonUI* m_buttonRetry = nullptr;
   std::int32_t m_initTicks = 0;
-  VersionState m_versionState = VERSION_PENDING;
 };

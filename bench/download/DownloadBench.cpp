@@ -3,7 +3,8 @@
 // text and bar. Usage: bench_download_wizard URL FOLDER FILE_NAME CA_FILE, or bench_download_wizard --idle
 // for the same process set up without a download (the baseline of its memory). Exit code 0 when the
 // download is done; the number of progress messages handled goes to standard error.
-#include "install/Downloader.h"
+#include "PageWorkers.h"
+#include "WizardPage.h"
 #include "platform/DetachedWorkers.h"
 #include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
@@ -65,8 +66,7 @@ int main(int argc, char** argv) {
   g_currentPage = PAGE_DOWNLOAD;
   if (!idle) {
     service::SetCaBundle(argv[4]);
-    install::StartDownload(argv[1], argv[2], argv[3]);
-    g_main_loop_run(loop);
+    if (StartDownload(argv[1], argv[2], argv[3])) g_main_loop_run(loop);
   }
   service::PublishMainWindow(nullptr);
   channel->Close();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Extracts the same archives with the wizard's ExtractArchive (bench_extract: the measuring pass and the
-# progress messages included) and with bsdtar -xf, side by side in one hyperfine run per archive, the 7z
+# progress sink included) and with bsdtar -xf, side by side in one hyperfine run per archive, the 7z
 # also with 7zz x; then the peak resident memory of each at the full size and at a quarter of it.
 # The archives hold 1,000 files, half text and half random bytes, made under /tmp and removed at the end.
 # Usage: bench/extract/run.sh [SIZE_MIB [BUILD_DIR]]   (defaults: 1024, build-bench; RUNS= runs, 5)

@@ -11,10 +11,10 @@ struct DownloadTarget {
   int fd = -1;
 };
 
-// libcurl's transfer-progress callback, called as data arrives and about once a second while idle; no
-// user data. Aborts the transfer (returns 1) once the download page is no longer shown. Sends the
-// percentage to the window at every call that has one (ProgressPercent).
-int DownloadProgressCallback(void* unused, curl_off_t downloadTotal, curl_off_t downloaded,
+// libcurl's transfer-progress callback, called as data arrives and about once a second while idle;
+// `sink` is the transfer's ProgressSink. Hands it the percentage at every call (0 while there is none)
+// and aborts the transfer (returns 1) once it returns false.
+int DownloadProgressCallback(void* sink, curl_off_t downloadTotal, curl_off_t downloaded,
                              curl_off_t uploadTotal, curl_off_t uploaded);
 
 // libcurl's write callback; `target` is the transfer's DownloadTarget. Writes the whole block and returns

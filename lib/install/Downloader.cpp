@@ -4,11 +4,9 @@
 #include "install/DownloadFolder.h"
 #include "install/DownloadOptions.h"
 #include "install/PlainFileName.h"
+#include "install/UniqueFd.h"
 #include "service/Endpoint.h"
-#include "service/MainWindowLink.h"
 #include "service/VerifiedTransfer.h"
-#include "service/Worker.h"
-#include "service/WorkerMessages.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -38,63 +36,36 @@ service::CurlHandle OpenDownload(const std::string& url, const DownloadOptions& 
   return handle;
 }
 
-class TargetFile {
- public:
-  // Created or truncated. A symbolic link planted under the name is not followed, and anything but a
-  // regular file (a FIFO would block the open, a device would take the bytes) is refused.
-  explicit TargetFile(const std::filesystem::path& path)
-      : fd_(open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644)) {
-    struct stat status {};
-    if (fd_ >= 0 && (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))) Close();
-  }
-  ~TargetFile() { Close(); }
-  TargetFile(const TargetFile&) = delete;
-  TargetFile& operator=(const TargetFile&) = delete;
+// The file a download writes: created or truncated. A symbolic link planted under the name is not followed,
+// and anything but a regular file (a FIFO would block the open, a device would take the bytes) is refused.
+UniqueFd OpenTargetFile(const std::filesystem::path& path) {
+  UniqueFd file(open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+  struct stat status {};
+  if (file && (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))) return UniqueFd();
+  return file;
+}
 
-  bool IsOpen() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+}  // namespace
 
-  // False when the file system reports a failure only at the close.
-  bool Close() {
-    if (fd_ < 0) return false;
-    const bool closed = close(fd_) == 0;
-    fd_ = -1;
-    return closed;
-  }
-
- private:
-  int fd_;
-};
-
-bool Download(const DownloadRequest& request) {
+bool Download(const DownloadRequest& request, const ProgressSink& sink) {
   // Checked before anything is made on disk, so a hostile name leaves no trace.
   if (!IsPlainFileName(request.fileName)) return false;
   if (!CreateDirectoryTree(request.folder)) return false;
   const service::CurlHandle handle =
       OpenDownload(request.url, CurrentDownloadOptions(), service::CurrentEndpoint().caBundleFile);
   if (!handle) return false;
-  TargetFile file(std::filesystem::path(request.folder) / request.fileName);
-  if (!file.IsOpen()) return false;
-  DownloadTarget target{file.fd()};
-  if (!service::SetOption(handle.get(), CURLOPT_WRITEDATA, &target)) return false;
+  UniqueFd file = OpenTargetFile(std::filesystem::path(request.folder) / request.fileName);
+  if (!file) return false;
+  DownloadTarget target{file.get()};
+  if (!service::SetOption(handle.get(), CURLOPT_WRITEDATA, &target) ||
+      !service::SetOption(handle.get(), CURLOPT_XFERINFODATA, &sink))
+    return false;
   const CURLcode result = curl_easy_perform(handle.get());
   long status = 0;
   curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
   const bool closed = file.Close();
   // Only a success status brings the file; whatever else ends a transfer is no game.
   return result == CURLE_OK && status >= 200 && status < 300 && closed;
-}
-
-}  // namespace
-
-void StartDownload(const std::string& url, const std::string& folder, const std::string& fileName) {
-  service::StartWorker<MSG_DOWNLOAD_FAILED>(
-      PAGE_DOWNLOAD, [request = DownloadRequest{url, folder, fileName}] { RunDownload(request); });
-}
-
-void RunDownload(const DownloadRequest& request) {
-  // A page left meanwhile wants no answer: the user has moved on.
-  service::EndWorker<MSG_DOWNLOAD_DONE, MSG_DOWNLOAD_FAILED>(PAGE_DOWNLOAD, Download(request));
 }
 
 }  // namespace install

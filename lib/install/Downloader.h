@@ -2,22 +2,21 @@
 
 #include <string>
 
+#include "install/ProgressSink.h"
+
 namespace install {
 
-// What the download worker owns: copies of the page's inputs at the moment of the click.
+// What a download fetches, and where to.
 struct DownloadRequest {
   std::string url;       // exactly as the service sent it
   std::string folder;    // UTF-8 path of the download folder
   std::string fileName;  // UTF-8 name of the file inside the folder
 };
 
-// Starts RunDownload on a detached worker with copies of the arguments and returns at once.
-void StartDownload(const std::string& url, const std::string& folder, const std::string& fileName);
-
-// The worker body: creates the folder, fetches `url` over HTTPS into <folder>/<fileName> (truncating an
-// existing file) and, while the download page is still shown, reports MSG_DOWNLOAD_DONE or
-// MSG_DOWNLOAD_FAILED, after MSG_DOWNLOAD_PROGRESS percentages when the length is announced. Leaving the
-// page aborts the transfer and nothing is reported. A failed or abandoned transfer leaves its partial file.
-void RunDownload(const DownloadRequest& request);
+// Creates the folder and fetches `url` over HTTPS into <folder>/<fileName> (truncating an existing file);
+// true when the whole file arrived with a success status. `sink` hears the percentage whenever libcurl
+// reports progress (also while idle, about once a second) and stops the transfer by returning false. A
+// failed or stopped transfer leaves its partial file.
+bool Download(const DownloadRequest& request, const ProgressSink& sink);
 
 }  // namespace install

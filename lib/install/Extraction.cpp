@@ -19,9 +19,6 @@
 #include "install/Percent.h"
 #include "install/SpaceBound.h"
 #include "install/ThreadUtf8Locale.h"
-#include "service/MainWindowLink.h"
-#include "service/Worker.h"
-#include "service/WorkerMessages.h"
 
 namespace install {
 namespace {
@@ -35,25 +32,16 @@ std::optional<std::string> RealFolder(const std::string& folder) {
   return real.string();
 }
 
-// Bytes written so far against the archive's declared total, and the percentage the window last got.
+// Bytes written so far against the archive's declared total.
 struct Progress {
   std::int64_t done = 0;
   std::int64_t total = 0;
-  int lastSent = 0;
 };
 
-// After a data block: false once the install page is no longer shown, which ends the extraction. The
-// window hears of a percentage (1 to 100) only when it changes: each message is a round trip to the UI
-// thread, and a block of a few kilobytes rarely moves the percentage.
-bool ReportProgress(Progress& progress, std::size_t length) {
+// After a data block: the sink hears how far the extraction is and may end it.
+bool ReportProgress(Progress& progress, std::size_t length, const ProgressSink& sink) {
   progress.done += static_cast<std::int64_t>(length);
-  if (!service::IsPageShown(PAGE_INSTALL)) return false;
-  const std::optional<int> percent = ProgressPercent(progress.done, progress.total);
-  if (percent && *percent != progress.lastSent) {
-    progress.lastSent = *percent;
-    service::SendToMainWindow<MSG_EXTRACT_PROGRESS>(service::Percent{*percent});
-  }
-  return true;
+  return sink(ProgressPercent(progress.done, progress.total).value_or(0));
 }
 
 enum class EntryKind { kFile, kFolder, kSymlink, kHardLink, kRefused };
@@ -102,12 +90,13 @@ bool WriteAll(int file, const void* block, std::size_t length, std::int64_t offs
 class Extraction {
  public:
   Extraction(archive* reader, BeneathWriter& writer, const ExtractionBounds& bounds, std::size_t room,
-             std::int64_t total)
+             std::int64_t total, const ProgressSink& sink)
       : reader_(reader),
         writer_(writer),
         bounds_(bounds),
         space_(writer.root(), bounds.reserve),
-        room_(room) {
+        room_(room),
+        sink_(sink) {
     progress_.total = total;
   }
 
@@ -184,7 +173,7 @@ class Extraction {
       if (!space_.Take(static_cast<std::int64_t>(length))) return false;
       if (!WriteAll(file, block, length, offset)) return false;
       end = std::max<std::int64_t>(end, offset + static_cast<std::int64_t>(length));
-      if (!ReportProgress(progress_, length)) return false;
+      if (!ReportProgress(progress_, length, sink_)) return false;
     }
   }
 
@@ -193,18 +182,14 @@ class Extraction {
   const ExtractionBounds& bounds_;
   SpaceBound space_;
   std::size_t room_;
+  const ProgressSink& sink_;
   Progress progress_;
 };
-
-void RunExtraction(const ExtractionRequest& request) {
-  service::EndWorker<MSG_EXTRACT_DONE, MSG_EXTRACT_FAILED>(
-      PAGE_INSTALL, ExtractArchive(request.archivePath, request.destinationFolder));
-}
 
 }  // namespace
 
 bool ExtractArchiveWithin(const std::string& archivePath, const std::string& destinationFolder,
-                          const ExtractionBounds& bounds) {
+                          const ExtractionBounds& bounds, const ProgressSink& sink) {
   const ThreadUtf8Locale utf8;
   const std::optional<std::string> root = RealFolder(destinationFolder);
   if (!root || root->size() + 1 >= PATH_MAX) return false;
@@ -216,21 +201,16 @@ bool ExtractArchiveWithin(const std::string& archivePath, const std::string& des
   struct stat archiveFile {};
   if (stat(archivePath.c_str(), &archiveFile) == 0) writer.Protect(archiveFile.st_dev, archiveFile.st_ino);
 
-  Extraction extraction(reader.get(), writer, bounds, PATH_MAX - root->size() - 1, survey.total);
+  Extraction extraction(reader.get(), writer, bounds, PATH_MAX - root->size() - 1, survey.total, sink);
   const bool extracted = extraction.Run();
   // Also after a failure: what was extracted keeps the modes it would have had.
   const bool foldersDone = writer.ApplyFolderModes();
   return extracted && foldersDone;
 }
 
-bool ExtractArchive(const std::string& archivePath, const std::string& destinationFolder) {
-  return ExtractArchiveWithin(archivePath, destinationFolder, ExtractionBounds{});
-}
-
-void StartExtraction(const std::string& archivePath, const std::string& destinationFolder) {
-  service::StartWorker<MSG_EXTRACT_FAILED>(
-      PAGE_INSTALL,
-      [request = ExtractionRequest{archivePath, destinationFolder}] { RunExtraction(request); });
+bool ExtractArchive(const std::string& archivePath, const std::string& destinationFolder,
+                    const ProgressSink& sink) {
+  return ExtractArchiveWithin(archivePath, destinationFolder, ExtractionBounds{}, sink);
 }
 
 }  // namespace install

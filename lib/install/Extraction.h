@@ -2,13 +2,9 @@
 
 #include <string>
 
-namespace install {
+#include "install/ProgressSink.h"
 
-// What the extraction worker owns: its own copies of the two paths (UTF-8).
-struct ExtractionRequest {
-  std::string archivePath;        // the downloaded archive
-  std::string destinationFolder;  // the download folder itself: the entries land directly in it
-};
+namespace install {
 
 // Extracts every entry of the archive (zip, RAR 4, RAR 5 or 7z; any other format fails) into the
 // destination folder; true on success. Each entry is created beneath the destination relative to a
@@ -22,15 +18,11 @@ struct ExtractionRequest {
 // file or link already there is replaced by the entry of its name (never written through), a folder kept.
 // The extraction fails before what it writes would leave less than 64 MiB free on the destination's file
 // system, and at its 1,000,001st entry.
-// After each data block, while the main window shows the install page, the percentage of the declared
-// sizes done goes to it as MSG_EXTRACT_PROGRESS when it lies in 1 to 100 and differs from the last one
-// sent; once the page is left or the window is gone the extraction stops and fails.
-// What was written stays; the archive itself is never removed or overwritten. Never changes the
-// process's current folder or locale; the calling thread's character type is UTF-8 meanwhile.
-bool ExtractArchive(const std::string& archivePath, const std::string& destinationFolder);
-
-// ExtractArchive on a detached worker with its own ExtractionRequest. When it ends while the install page
-// is still shown, the worker sends MSG_EXTRACT_DONE or MSG_EXTRACT_FAILED; otherwise nothing.
-void StartExtraction(const std::string& archivePath, const std::string& destinationFolder);
+// After each data block `sink` gets the percentage of the declared sizes written so far; when it returns
+// false the extraction stops and fails. What was written stays; the archive itself is never removed or
+// overwritten. Never changes the process's current folder or locale; the calling thread's character type
+// is UTF-8 meanwhile.
+bool ExtractArchive(const std::string& archivePath, const std::string& destinationFolder,
+                    const ProgressSink& sink);
 
 }  // namespace install

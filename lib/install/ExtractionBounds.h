@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "install/ProgressSink.h"
+
 namespace install {
 
 // Where an extraction stops, whatever the archive says.
@@ -14,6 +16,6 @@ struct ExtractionBounds {
 
 // ExtractArchive within other bounds.
 bool ExtractArchiveWithin(const std::string& archivePath, const std::string& destinationFolder,
-                          const ExtractionBounds& bounds);
+                          const ExtractionBounds& bounds, const ProgressSink& sink);
 
 }  // namespace install

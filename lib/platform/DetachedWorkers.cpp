@@ -10,6 +10,7 @@ namespace platform {
 namespace {
 std::atomic<int> g_runningWorkers{0};
 std::atomic<void (*)()> g_workerFault{nullptr};
+std::atomic<bool> g_startRefused{false};
 
 void RunGuarded(const std::function<void()>& work, const std::function<void()>& onException) noexcept {
   try {
@@ -28,6 +29,7 @@ void RunGuarded(const std::function<void()>& work, const std::function<void()>& 
 }  // namespace
 
 bool StartDetached(std::function<void()> work, std::function<void()> onException) {
+  if (g_startRefused) return false;
   ++g_runningWorkers;
   try {
     std::thread([work = std::move(work), onException = std::move(onException)]() noexcept {
@@ -49,6 +51,10 @@ int RunningWorkers() {
 
 void SetWorkerFaultForTesting(void (*fault)()) {
   g_workerFault = fault;
+}
+
+void SetWorkerStartRefusedForTesting(bool refused) {
+  g_startRefused = refused;
 }
 
 }  // namespace platform

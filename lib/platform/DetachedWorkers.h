@@ -20,4 +20,7 @@ int RunningWorkers();
 // stands for anything a worker may throw on its way, such as std::bad_alloc.
 void SetWorkerFaultForTesting(void (*fault)());
 
+// For tests: while `refused`, no thread starts, as when the process has reached its limit of threads.
+void SetWorkerStartRefusedForTesting(bool refused);
+
 }  // namespace platform

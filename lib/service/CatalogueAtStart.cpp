@@ -36,7 +36,7 @@ void PrefetchCatalogue() {
   }
   // A request that ends by an exception shows the empty catalogue, as a failed one does; either way the
   // window hears of it only once it has asked.
-  platform::StartDetached(
+  const bool started = StartWorkerEndingWith(
       [held] {
         const CatalogueResult result = FetchCatalogue();
         WaitForTheWindow(*held);
@@ -46,23 +46,25 @@ void PrefetchCatalogue() {
         WaitForTheWindow(*held);
         SendCatalogue(CatalogueResult{});
       });
+  if (!started) {
+    std::lock_guard lock(g_prefetchMutex);
+    g_prefetch = nullptr;
+  }
 }
 
-void StartWindowCatalogue() {
+bool StartWindowCatalogue() {
   std::shared_ptr<HeldCatalogue> held;
   {
     std::lock_guard lock(g_prefetchMutex);
     held = std::exchange(g_prefetch, nullptr);
   }
-  if (!held) {
-    StartCatalogueRequest();
-    return;
-  }
+  if (!held) return StartCatalogueRequest();
   {
     std::lock_guard lock(held->mutex);
     held->windowAsked = true;
   }
   held->released.notify_all();
+  return true;
 }
 
 }  // namespace service

@@ -82,9 +82,9 @@ void RequestCatalogue() {
   SendCatalogue(FetchCatalogue());
 }
 
-void StartCatalogueRequest() {
+bool StartCatalogueRequest() {
   // A failed request shows the empty catalogue; so does one that ends by an exception.
-  StartWorker<MSG_CATALOGUE_NO_VERSIONS>(std::nullopt, RequestCatalogue);
+  return StartWorker<MSG_CATALOGUE_NO_VERSIONS>({}, RequestCatalogue);
 }
 
 }  // namespace service

@@ -23,7 +23,7 @@ void SendCatalogue(const CatalogueResult& result);
 // version, else MSG_CATALOGUE_NO_VERSIONS (a failed request sends an empty catalogue that way).
 void RequestCatalogue();
 
-// RequestCatalogue on a detached worker thread.
-void StartCatalogueRequest();
+// RequestCatalogue on a detached worker thread; false when no thread could start, and then nothing is sent.
+[[nodiscard]] bool StartCatalogueRequest();
 
 }  // namespace service

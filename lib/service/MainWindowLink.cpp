@@ -4,8 +4,6 @@
 
 #include "ui/WindowChannel.h"
 
-std::atomic<int> g_currentPage{0};
-
 namespace service {
 namespace {
 
@@ -22,10 +20,6 @@ std::shared_ptr<ui::WindowChannel> MainWindowChannel() {
 void PublishMainWindow(std::shared_ptr<ui::WindowChannel> channel) {
   std::lock_guard lock(g_linkMutex);
   g_link = std::move(channel);
-}
-
-bool IsPageShown(WizardPage page) {
-  return g_currentPage == page && HasMainWindow();
 }
 
 bool HasMainWindow() {

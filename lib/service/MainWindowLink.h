@@ -1,25 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <memory>
 
 #include "service/WorkerMessages.h"
 #include "ui/WindowChannel.h"
-
-// The pages of the main window. Workers compare g_currentPage with these numbers to decide whether their
-// result is still wanted, so the values stay 1 to 5.
-enum WizardPage : int {
-  PAGE_START = 1,
-  PAGE_VERSION = 2,
-  PAGE_PAYMENT = 3,
-  PAGE_DOWNLOAD = 4,
-  PAGE_INSTALL = 5,
-};
-
-// The page the main window shows. Written on the UI thread only, by the window's page switch.
-extern std::atomic<int> g_currentPage;
 
 namespace service {
 
@@ -29,9 +15,6 @@ void PublishMainWindow(std::shared_ptr<ui::WindowChannel> channel);
 
 // True while a main window is published.
 bool HasMainWindow();
-
-// True while a main window is published and shows `page`: a worker of that page may still report.
-bool IsPageShown(WizardPage page);
 
 // The published main window's channel; null when there is none.
 std::shared_ptr<ui::WindowChannel> MainWindowChannel();

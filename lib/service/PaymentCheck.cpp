@@ -1,6 +1,5 @@
 #include "service/PaymentCheck.h"
 
-#include "platform/DetachedWorkers.h"
 #include "service/BodyWriter.h"
 #include "service/Endpoint.h"
 #include "service/Envelope.h"
@@ -31,29 +30,29 @@ std::string PaymentCheckBody(const std::string& orderNumber) {
   return WriteBody(body);
 }
 
-void CheckPayment(const std::string& orderNumber) {
+void CheckPayment(const std::string& orderNumber, const StillWanted& wanted) {
   std::string answer;
   if (!PostJson(ServiceUrl("/v1/cp"), PaymentCheckBody(orderNumber), answer)) return;
   const std::optional<PaymentStatus> status = ReadPaymentAnswer(answer);
   if (!status) return;
-  // The page is looked at only now: an answer that comes after the player left the page is dropped.
+  // Asked only now: an answer that comes after the player left the page is dropped.
   switch (status->res) {
     case kOrderPaid:
-      SendWhilePageShown<MSG_PAYMENT_PAID>(PAGE_PAYMENT, status->download);
+      SendWhileWanted<MSG_PAYMENT_PAID>(wanted, status->download);
       break;
     case kOrderTimedOut:
-      SendWhilePageShown<MSG_PAYMENT_TIMEOUT>(PAGE_PAYMENT);
+      SendWhileWanted<MSG_PAYMENT_TIMEOUT>(wanted);
       break;
     case kOrderFailed:
-      SendWhilePageShown<MSG_PAYMENT_FAILED>(PAGE_PAYMENT);
+      SendWhileWanted<MSG_PAYMENT_FAILED>(wanted);
       break;
     default:
       break;
   }
 }
 
-void StartPaymentCheck(const std::string& orderNumber) {
-  platform::StartDetached([orderNumber] { CheckPayment(orderNumber); });
+bool StartPaymentCheck(const std::string& orderNumber, StillWanted wanted) {
+  return StartQuietWorker([orderNumber, wanted = std::move(wanted)] { CheckPayment(orderNumber, wanted); });
 }
 
 }  // namespace service

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "service/ResultRecords.h"
+#include "service/Worker.h"
 
 namespace service {
 
@@ -26,11 +27,12 @@ std::optional<PaymentStatus> ReadPaymentAnswer(const std::string& answer);
 std::string PaymentCheckBody(const std::string& orderNumber);
 
 // Asks "/v1/cp" about the order. Paid, timed-out and failed orders reach the main window as
-// MSG_PAYMENT_PAID, MSG_PAYMENT_TIMEOUT and MSG_PAYMENT_FAILED, but only while it still shows the payment
-// page; everything else, failures included, sends nothing.
-void CheckPayment(const std::string& orderNumber);
+// MSG_PAYMENT_PAID, MSG_PAYMENT_TIMEOUT and MSG_PAYMENT_FAILED, but only while `wanted` says so when the
+// answer is in; everything else, failures included, sends nothing.
+void CheckPayment(const std::string& orderNumber, const StillWanted& wanted);
 
-// CheckPayment on a detached worker thread with its own copy of the order number.
-void StartPaymentCheck(const std::string& orderNumber);
+// CheckPayment on a detached worker thread with its own copy of the order number; false when no thread
+// could start.
+[[nodiscard]] bool StartPaymentCheck(const std::string& orderNumber, StillWanted wanted);
 
 }  // namespace service

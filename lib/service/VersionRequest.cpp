@@ -73,8 +73,8 @@ void RequestVersion(std::int32_t versionId, std::int32_t coupon) {
   }
 }
 
-void StartVersionRequest(std::int32_t versionId, std::int32_t coupon) {
-  StartWorker<MSG_VERSION_FAILED>(std::nullopt, [versionId, coupon] { RequestVersion(versionId, coupon); });
+bool StartVersionRequest(std::int32_t versionId, std::int32_t coupon) {
+  return StartWorker<MSG_VERSION_FAILED>({}, [versionId, coupon] { RequestVersion(versionId, coupon); });
 }
 
 }  // namespace service

@@ -27,8 +27,9 @@ std::string VersionRequestBody(std::int32_t versionId, std::int32_t coupon);
 // MSG_VERSION_FREE and MSG_VERSION_FAILED.
 void RequestVersion(std::int32_t versionId, std::int32_t coupon);
 
-// RequestVersion on a detached worker thread with its own copies of the arguments.
-void StartVersionRequest(std::int32_t versionId, std::int32_t coupon);
+// RequestVersion on a detached worker thread with its own copies of the arguments; false when no thread
+// could start, and then nothing is sent.
+[[nodiscard]] bool StartVersionRequest(std::int32_t versionId, std::int32_t coupon);
 
 // Reads the download data of a version or payment answer into `offer`; false when a member has a type
 // that cannot be read.

@@ -224,6 +224,44 @@ TEST_F(PaymentFlowTest, NoPaymentNeededAfterATimeoutLeavesTheTile) {
   EXPECT_EQ(g_currentPage, 3);
 }
 
+// A page's timers end with the page: its next tick does not come at all.
+TEST_F(PaymentFlowTest, LeavingAPageKillsItsTimersAtOnce) {
+  ReachPaymentPage();
+  ui::HeadlessWindow* native = host_->NativeOf(*window_);
+  ASSERT_TRUE(native->HasTimer(TIMER_PAYMENT_POLL));
+  Click("ButtonBack");
+  EXPECT_FALSE(native->HasTimer(TIMER_PAYMENT_POLL));
+
+  // The same with the pause after a payment.
+  Click("ButtonInit");
+  SettleRequests("/v1/cv", 2);
+  FinishInitialisation();
+  ASSERT_EQ(g_currentPage, PAGE_PAYMENT);
+  server_.Answer("/v1/cp", support::Reply::Json(CheckAnswer(2)));
+  NextPaymentPoll();
+  ASSERT_TRUE(native->HasTimer(TIMER_PAID_DELAY));
+  Click("ButtonBack");
+  EXPECT_FALSE(native->HasTimer(TIMER_PAID_DELAY));
+}
+
+// Back during a retry's animation: the end of the animation no longer takes the player anywhere.
+TEST_F(PaymentFlowTest, BackDuringARetryStaysOnTheStartPage) {
+  OpenWizard(Catalogue(2, 0, 1));
+  server_.Answer("/v1/cv", support::Reply::Json("<html>"));
+  Click("ButtonInit");
+  SettleRequests("/v1/cv", 1);
+  FinishInitialisation();
+  ASSERT_TRUE(Visible("ButtonRetry"));
+  server_.Answer("/v1/cv", support::Reply::Json(FreeAnswer()));
+  Click("ButtonRetry");
+  SettleRequests("/v1/cv", 2);
+  ASSERT_TRUE(Visible("ButtonBack"));
+  Click("ButtonBack");
+  FinishInitialisation();
+  EXPECT_EQ(g_currentPage, PAGE_START);
+  EXPECT_TRUE(Visible("Page1"));
+}
+
 TEST_F(PaymentFlowTest, BackStopsThePollingAndALateResultChangesNothing) {
   ReachPaymentPage();
   std::atomic<bool> release{false};

@@ -44,8 +44,8 @@ TEST_F(RaceTest, WindowClosedWhileCatalogueVersionAndTwentyPaymentChecksAreInFli
   server_.Handle("/v1/cp", HeldAnswer(released, CheckAnswer(2)));
   // The refresh and the timeout tile that would start these are not on this page; they start the same
   // workers.
-  service::StartCatalogueRequest();
-  service::StartVersionRequest(100, 0);
+  ASSERT_TRUE(service::StartCatalogueRequest());
+  ASSERT_TRUE(service::StartVersionRequest(100, 0));
   ASSERT_TRUE(server_.WaitForRequests("/v1/all", 1));
   ASSERT_TRUE(server_.WaitForRequests("/v1/cv", 2));
   for (int i = 0; i < kPaymentChecks; ++i) host_->Advance(kPaymentPollPeriodMs);

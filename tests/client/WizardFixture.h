@@ -9,6 +9,7 @@
 
 #include "MainWindow.h"
 #include "WizardNames.h"
+#include "WizardPage.h"
 #include "WizardTimers.h"
 #include "answers/CatalogueAnswer.h"
 #include "platform/Desktop.h"

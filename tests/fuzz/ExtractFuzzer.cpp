@@ -1,5 +1,5 @@
 // ExtractArchive on arbitrary archive bytes. Each run writes the bytes to <tmp>/archive and extracts them
-// into <tmp>/run/dest, with a main window on this thread showing the install page. Whatever the archive,
+// into <tmp>/run/dest. Whatever the archive, the progress it reports never goes down or past 100;
 // afterwards <tmp> holds only the archive and run, run holds only dest, none of <tmp>, the archive, run
 // and dest changed its mode, nothing in dest has a set-user-ID, set-group-ID, sticky, group-write or
 // other-write bit, and no symbolic link in dest leads outside it; then dest is emptied for the next run.
@@ -21,15 +21,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "install/Extraction.h"
-#include "service/MainWindowLink.h"
-#include "ui/WindowChannel.h"
 
 namespace fs = std::filesystem;
 
@@ -93,12 +89,6 @@ const Folders& Setup() {
   folders.run = folders.tmp / "run";
   folders.dest = folders.run / "dest";
   fs::create_directories(folders.dest);
-
-  // The window lives on this thread, so the worker's messages are handled at once.
-  static const std::shared_ptr<ui::WindowChannel> window =
-      ui::WindowChannel::Create([](unsigned, std::intptr_t) {}, [](std::function<void()> task) { task(); });
-  service::PublishMainWindow(window);
-  g_currentPage = PAGE_INSTALL;
   return folders;
 }
 
@@ -175,8 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(out.good(), "cannot write the archive");
   }
   const std::vector<mode_t> before = ModesAround(f);
-  install::ExtractArchive(f.archive.string(), f.dest.string());
+  int lastPercent = 0;
+  bool percentsInOrder = true;
+  install::ExtractArchive(f.archive.string(), f.dest.string(), [&](int percent) {
+    percentsInOrder = percentsInOrder && percent >= lastPercent && percent <= 100;
+    lastPercent = percent;
+    return true;
+  });
 
+  Require(percentsInOrder, "the progress went down or past 100");
   Require(HoldsOnly(f.tmp, {"archive", "run"}), "something appeared beside the archive");
   Require(HoldsOnly(f.run, {"dest"}), "something appeared beside the destination");
   Require(fs::is_directory(fs::symlink_status(f.dest)), "the destination is no longer a folder");

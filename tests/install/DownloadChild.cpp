@@ -1,7 +1,9 @@
-// Runs one download in a process of its own with a file-size limit, as if the disk filled up at that size.
-// Usage: install_download_child URL FOLDER FILE_NAME CA_FILE SIZE_LIMIT. The exit code is the low byte of
-// the one result message the window got, 1 when there was none or more than one, 2 on bad arguments.
-#include "install/Downloader.h"
+// Runs one download, as the download page starts it, in a process of its own with a file-size limit, as if
+// the disk filled up at that size. Usage: install_download_child URL FOLDER FILE_NAME CA_FILE SIZE_LIMIT. The
+// exit code is the low byte of the one result message the window got, 1 when there was none or more than one,
+// 2 on bad arguments.
+#include "PageWorkers.h"
+#include "WizardPage.h"
 #include "platform/DetachedWorkers.h"
 #include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
   support::MainWindowStandIn window([&](unsigned message, std::intptr_t) {
     if (message != MSG_DOWNLOAD_PROGRESS) results.push_back(message);
   });
-  install::StartDownload(argv[1], argv[2], argv[3]);
+  if (!StartDownload(argv[1], argv[2], argv[3])) return 1;
   window.PumpUntil([] { return platform::RunningWorkers() == 0; }, std::chrono::seconds(60));
   return results.size() == 1 ? static_cast<int>(results[0] & 0xFF) : 1;
 }

@@ -2,6 +2,8 @@
 #include "install/DownloadOptions.h"
 #include "install/Downloader.h"
 
+#include "PageWorkers.h"
+#include "WizardPage.h"
 #include "platform/DetachedWorkers.h"
 #include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
@@ -83,7 +85,7 @@ class DownloadTest : public ::testing::Test {
         outcome.results.push_back(message);
       }
     });
-    install::StartDownload(url, folder.string(), fileName);
+    EXPECT_TRUE(StartDownload(url, folder.string(), fileName));
     EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, 30s));
     return outcome;
   }
@@ -141,23 +143,24 @@ TEST_F(DownloadTest, MoreBytesThanAnnouncedNeverShowOverAHundred) {
   EXPECT_EQ(ReadFile(folder / "game.7z"), body.substr(0, body.size() / 2));
 }
 
-TEST_F(DownloadTest, TheCallbackSendsEveryKnownPercentageAndNothingBeyondTheTotalOrWithoutOne) {
+TEST_F(DownloadTest, TheCallbackHandsTheSinkEveryCallAndStopsTheTransferWhenTheSinkSaysSo) {
   std::vector<int> percents;
-  support::MainWindowStandIn window([&](unsigned message, std::intptr_t payload) {
-    if (message == MSG_DOWNLOAD_PROGRESS)
-      percents.push_back(service::ReadRecord<MSG_DOWNLOAD_PROGRESS>(payload).value);
-  });
-  // On the window's own thread a message is handled at once.
+  bool goOn = true;
+  install::ProgressSink sink = [&](int percent) {
+    percents.push_back(percent);
+    return goOn;
+  };
+  // Past the total, no total, nothing yet: 0, nothing to show, but asked all the same.
   const std::pair<curl_off_t, curl_off_t> calls[] = {
       {100, 150}, {0, 10}, {-1, 10}, {100, 0}, {3, 1},
       {3, 1},     {3, 2},  {3, 3},   {3, 4},   {0x7fffffffffffffff, 0x7ffffffffffffffe}};
   for (const auto& [total, now] : calls) {
-    EXPECT_EQ(install::DownloadProgressCallback(nullptr, total, now, 0, 0), 0) << total << " " << now;
+    EXPECT_EQ(install::DownloadProgressCallback(&sink, total, now, 0, 0), 0) << total << " " << now;
   }
-  EXPECT_EQ(percents, (std::vector<int>{33, 33, 66, 100, 99}));
-  g_currentPage = PAGE_INSTALL;
-  EXPECT_EQ(install::DownloadProgressCallback(nullptr, 100, 50, 0, 0), 1);
-  EXPECT_EQ(percents.size(), 5u);
+  EXPECT_EQ(percents, (std::vector<int>{0, 0, 0, 0, 33, 33, 66, 100, 0, 99}));
+  goOn = false;
+  EXPECT_EQ(install::DownloadProgressCallback(&sink, 100, 50, 0, 0), 1);
+  EXPECT_EQ(percents.back(), 50);
 }
 
 TEST_F(DownloadTest, ARedirectToAnotherHostNameIsFollowed) {
@@ -251,7 +254,7 @@ TEST_F(DownloadTest, LeavingThePageStopsTheTransferWithoutAWord) {
       g_currentPage = PAGE_START;
     }
   });
-  install::StartDownload(server.Url("/game.7z"), folder.string(), "game.7z");
+  ASSERT_TRUE(StartDownload(server.Url("/game.7z"), folder.string(), "game.7z"));
   ASSERT_TRUE(window.PumpUntil([&] { return before != 0; }));
   EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, 5s));
   EXPECT_EQ(messages.size(), before);

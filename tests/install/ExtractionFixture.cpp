@@ -12,11 +12,10 @@
 
 #include "ArchiveMaker.h"
 #include "FolderTree.h"
-#include "install/Extraction.h"
+#include "PageWorkers.h"
+#include "WizardPage.h"
 #include "platform/DetachedWorkers.h"
-#include "service/MainWindowLink.h"
 #include "service/WorkerMessages.h"
-#include "ui/WindowChannel.h"
 #include "workers/MainWindowStandIn.h"
 
 namespace testarchive {
@@ -74,7 +73,7 @@ ExtractionOutcome ExtractionTest::Extract(const std::filesystem::path& archive,
     outcome.percents.push_back(percent);
     if (onProgress) onProgress(percent);
   });
-  install::StartExtraction(archive.string(), download_.string());
+  EXPECT_TRUE(StartExtraction(archive.string(), download_.string()));
   EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, std::chrono::seconds(60)));
   return outcome;
 }
@@ -84,13 +83,6 @@ bool BecomePlainUser() {
   return geteuid() != 0 ||
          (setgroups(0, nullptr) == 0 && setresgid(kPlainUser, kPlainUser, kPlainUser) == 0 &&
           setresuid(kPlainUser, kPlainUser, kPlainUser) == 0);
-}
-
-void ShowInstallPageHere() {
-  static const auto window =
-      ui::WindowChannel::Create([](unsigned, std::intptr_t) {}, [](std::function<void()> task) { task(); });
-  service::PublishMainWindow(window);
-  g_currentPage = PAGE_INSTALL;
 }
 
 int InChild(const std::function<int()>& body) {
@@ -107,8 +99,7 @@ std::optional<bool> ExtractionTest::ExtractAsPlainUser(const std::filesystem::pa
                                                        const install::ExtractionBounds& bounds) {
   const int code = InChild([&] {
     if (!BecomePlainUser()) return 3;
-    ShowInstallPageHere();
-    return install::ExtractArchiveWithin(archive.string(), destination.string(), bounds) ? 0 : 1;
+    return install::ExtractArchiveWithin(archive.string(), destination.string(), bounds, ToTheEnd) ? 0 : 1;
   });
   if (code != 0 && code != 1) return std::nullopt;
   return code == 0;

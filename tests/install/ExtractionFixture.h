@@ -41,9 +41,10 @@ void PrintTo(const Attributes& attributes, std::ostream* out);
 // cannot be taken.
 bool BecomePlainUser();
 
-// In a child process: a main window on this thread that shows the install page and handles each message
-// at once.
-void ShowInstallPageHere();
+// A progress sink that lets an extraction run to its end.
+inline bool ToTheEnd(int) {
+  return true;
+}
 
 // Runs `body` in a child process: its exit code, or -1 when it did not exit by itself.
 int InChild(const std::function<int()>& body);

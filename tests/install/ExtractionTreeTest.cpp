@@ -10,6 +10,7 @@
 #include "ArchiveMaker.h"
 #include "ExtractionFixture.h"
 #include "FolderTree.h"
+#include "WizardPage.h"
 #include "service/MainWindowLink.h"
 #include "service/WorkerMessages.h"
 

@@ -213,11 +213,11 @@ TEST_F(PlainUserExtractionTest, StopsBeforeLeavingLessThan64MibFree) {
       return int{kNoMount};
     }
     if (!BecomePlainUser()) return int{kNoUser};
-    ShowInstallPageHere();
     fs::create_directories(small / "a");
     fs::create_directories(small / "b");
-    if (!install::ExtractArchive(fits.string(), (small / "a").string())) return int{kFitsFailed};
-    if (install::ExtractArchive(overflows.string(), (small / "b").string())) return int{kOverflowExtracted};
+    if (!install::ExtractArchive(fits.string(), (small / "a").string(), ToTheEnd)) return int{kFitsFailed};
+    if (install::ExtractArchive(overflows.string(), (small / "b").string(), ToTheEnd))
+      return int{kOverflowExtracted};
     struct statvfs fileSystem {};
     if (statvfs(small.c_str(), &fileSystem) != 0 ||
         static_cast<std::uint64_t>(fileSystem.f_bavail) * fileSystem.f_frsize < (std::uint64_t{64} << 20)) {

@@ -31,7 +31,7 @@ class CatalogueRequestTest : public ::testing::Test {
     CatalogueResult copy;
     support::MainWindowStandIn window(
         [&](unsigned, std::intptr_t payload) { copy = service::ReadRecord<MSG_CATALOGUE_READY>(payload); });
-    service::StartCatalogueRequest();
+    EXPECT_TRUE(service::StartCatalogueRequest());
     EXPECT_TRUE(window.PumpUntilMessages(1));
     EXPECT_EQ(window.received().size(), 1u);
     return {window.received().empty() ? 0u : window.received()[0].message, copy};
@@ -178,7 +178,7 @@ TEST_F(CatalogueRequestTest, PrefetchedCatalogueReachesTheWindowOnlyOnceItAsks) 
   // The answer is on its way or in, but the window has not asked for its catalogue yet.
   EXPECT_FALSE(window.PumpUntil([&] { return !window.received().empty(); }, std::chrono::milliseconds(300)));
 
-  service::StartWindowCatalogue();
+  ASSERT_TRUE(service::StartWindowCatalogue());
   ASSERT_TRUE(window.PumpUntilMessages(1));
   EXPECT_EQ(window.received()[0].message, MSG_CATALOGUE_READY);
   EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }));
@@ -189,7 +189,7 @@ TEST_F(CatalogueRequestTest, PrefetchedCatalogueReachesTheWindowOnlyOnceItAsks) 
 TEST_F(CatalogueRequestTest, WindowOfAProcessThatPrefetchedNothingAsksItself) {
   server_.Answer("/v1/all", support::Reply::Json(R"({"code":"200","data":{"versionlist":[]}})"));
   support::MainWindowStandIn window;
-  service::StartWindowCatalogue();
+  ASSERT_TRUE(service::StartWindowCatalogue());
   ASSERT_TRUE(window.PumpUntilMessages(1));
   EXPECT_EQ(window.received()[0].message, MSG_CATALOGUE_NO_VERSIONS);
   EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }));

@@ -17,9 +17,7 @@ class PaymentCheckTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server_.IsRunning());
     service::SetServiceEndpoint(server_.HostAndPort(), server_.CaFile());
-    g_currentPage = 3;
   }
-  void TearDown() override { g_currentPage = 0; }
 
   // Runs one check to its end on this thread's stand-in window; returns the messages it sent.
   std::vector<unsigned> CheckWith(const std::string& answer, const std::string& order = "A1") {
@@ -29,7 +27,7 @@ class PaymentCheckTest : public ::testing::Test {
     });
     std::atomic<bool> finished{false};
     std::thread worker([&] {
-      service::CheckPayment(order);
+      service::CheckPayment(order, [this] { return pageShown_; });
       finished = true;
     });
     EXPECT_TRUE(window.PumpUntil([&] { return finished.load(); }));
@@ -41,6 +39,8 @@ class PaymentCheckTest : public ::testing::Test {
 
   support::LoopbackServer server_;
   DownloadOffer paid_;
+  // What the page's condition answers when the check's answer is in.
+  bool pageShown_ = true;
 };
 
 TEST_F(PaymentCheckTest, DecidedOrdersReachThePaymentPage) {
@@ -67,7 +67,7 @@ TEST_F(PaymentCheckTest, UndecidedAndFailedChecksStaySilent) {
 }
 
 TEST_F(PaymentCheckTest, AnswerAfterThePageWasLeftIsDropped) {
-  g_currentPage = 1;
+  pageShown_ = false;
   EXPECT_TRUE(CheckWith(R"({"code":"200","data":{"res":2,"dlurl":"u","filename":"f"}})").empty());
   EXPECT_TRUE(CheckWith(R"({"code":"200","data":{"res":3}})").empty());
 }

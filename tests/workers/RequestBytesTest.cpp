@@ -74,7 +74,7 @@ const std::string kIdentityWithGame =
 
 struct Case {
   const char* name;
-  std::function<void()> start;  // starts the worker
+  std::function<bool()> start;  // starts the worker; false when it could not
   const char* path;
   std::string answer;
   std::string received;  // what the window receives; empty: nothing
@@ -117,27 +117,32 @@ const Case kCases[] = {
     {"catalogue refused by its code", StartCatalogueRequest, "/v1/all",
      R"({"code":"500","data":{"versionlist":[{"name":"x","id":1}],"vip":1}})",
      "no versions: | hot: | vip 0 hotpage 0 |  | ", kIdentityWithGame},
-    {"version to be paid", [] { StartVersionRequest(42, 1); }, "/v1/cv",
+    {"version to be paid", [] { return StartVersionRequest(42, 1); }, "/v1/cv",
      R"({"code":"200","data":{"vip":0,"odr":"ORD-\u8ba2\u5355-1","qrurl":"weixin://wxpay/bizpayurl?pr=abc",)"
      R"("desc1":"第一行","desc2":"第二行","desc3":"¥ 30.00","desc4":"第四行"}})",
      "payment: ORD-订单-1 | weixin://wxpay/bizpayurl?pr=abc | 第一行 | 第二行 | ¥ 30.00 | 第四行",
      kVersionBody},
-    {"free version", [] { StartVersionRequest(42, 1); }, "/v1/cv",
+    {"free version", [] { return StartVersionRequest(42, 1); }, "/v1/cv",
      R"({"code":"200","data":{"vip":1,"dlurl":"https://cdn.example/g.zip","filename":"游戏.zip",)"
      R"("size":1610612736}})",
      "free: https://cdn.example/g.zip | 游戏.zip | 1610612736", kVersionBody},
-    {"version answer without data", [] { StartVersionRequest(42, 1); }, "/v1/cv", R"({"code":"200"})",
+    {"version answer without data", [] { return StartVersionRequest(42, 1); }, "/v1/cv", R"({"code":"200"})",
      "version failed", kVersionBody},
-    {"order paid", [] { StartPaymentCheck("订单-№7"); }, "/v1/cp",
+    {"order paid", [] { return StartPaymentCheck("订单-№7", {}); }, "/v1/cp",
      R"({"code":"200","data":{"res":2,"dlurl":"https://cdn.example/x.7z","filename":"\u6e38\u620f.7z","size":99}})",
      "paid: https://cdn.example/x.7z | 游戏.7z | 99", kPaymentBody},
-    {"order timed out", [] { StartPaymentCheck("订单-№7"); }, "/v1/cp", R"({"code":"200","data":{"res":3}})",
-     "payment timed out", kPaymentBody},
-    {"order failed", [] { StartPaymentCheck("订单-№7"); }, "/v1/cp", R"({"code":"200","data":{"res":4}})",
-     "payment failed", kPaymentBody},
-    {"order not yet paid", [] { StartPaymentCheck("订单-№7"); }, "/v1/cp",
+    {"order timed out", [] { return StartPaymentCheck("订单-№7", {}); }, "/v1/cp",
+     R"({"code":"200","data":{"res":3}})", "payment timed out", kPaymentBody},
+    {"order failed", [] { return StartPaymentCheck("订单-№7", {}); }, "/v1/cp",
+     R"({"code":"200","data":{"res":4}})", "payment failed", kPaymentBody},
+    {"order not yet paid", [] { return StartPaymentCheck("订单-№7", {}); }, "/v1/cp",
      R"({"code":"200","data":{"res":1}})", "", kPaymentBody},
-    {"run report", SendRunReport, "/v1/rp", R"({"code":"200"})", "", kIdentityWithGame},
+    {"run report",
+     [] {
+       SendRunReport();
+       return true;
+     },
+     "/v1/rp", R"({"code":"200"})", "", kIdentityWithGame},
 };
 
 class RequestBytesTest : public ::testing::TestWithParam<Case> {
@@ -146,12 +151,8 @@ class RequestBytesTest : public ::testing::TestWithParam<Case> {
     ASSERT_TRUE(server_.IsRunning());
     SetServiceEndpoint(server_.HostAndPort(), server_.CaFile());
     SetIdentityOverride(kIdentity);
-    g_currentPage = PAGE_PAYMENT;
   }
-  void TearDown() override {
-    SetIdentityOverride(std::nullopt);
-    g_currentPage = 0;
-  }
+  void TearDown() override { SetIdentityOverride(std::nullopt); }
 
   support::LoopbackServer server_;
 };
@@ -163,7 +164,7 @@ TEST_P(RequestBytesTest, AnswerReachesTheWindowAndTheBodyIsExact) {
   {
     support::MainWindowStandIn window(
         [&](unsigned message, std::intptr_t payload) { received.push_back(Describe(message, payload)); });
-    c.start();
+    ASSERT_TRUE(c.start());
     EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }));
   }
   if (c.received.empty()) {

@@ -33,7 +33,7 @@ class VersionRequestTest : public ::testing::Test {
       if (message == MSG_VERSION_PAYMENT) outcome.payment = service::ReadRecord<MSG_VERSION_PAYMENT>(payload);
       if (message == MSG_VERSION_FREE) outcome.download = service::ReadRecord<MSG_VERSION_FREE>(payload);
     });
-    service::StartVersionRequest(versionId, coupon);
+    EXPECT_TRUE(service::StartVersionRequest(versionId, coupon));
     EXPECT_TRUE(window.PumpUntilMessages(1));
     EXPECT_EQ(window.received().size(), 1u);
     if (!window.received().empty()) outcome.message = window.received()[0].message;

@@ -1,12 +1,9 @@
 // The version page: the initialisation animation while the version request runs, the retry after a
 // failed one, and the answers that decide where the wizard goes next.
 
-#include <optional>
-
-#include "MainWindow.h"
 #include "VersionPage.h"
+
 #include "WizardTimers.h"
-#include "service/MainWindowLink.h"
 #include "service/VersionRequest.h"
 
 void VersionPage::FindControls(const ui::WindowImplBase& window) {
@@ -16,38 +13,50 @@ void VersionPage::FindControls(const ui::WindowImplBase& window) {
   m_buttonRetry = window.FindControl<ui::CButtonUI>("ButtonRetry");
 }
 
-// From the start page this shows the page; on a retry the page and its hot list are already shown.
-void VersionPage::OnInit(CMainWindow& window) {
-  window.ShowHotListIfPage(PAGE_VERSION);
-  window.ShowPage(PAGE_VERSION);
+// Shown from the start page by ButtonInit, and again by ButtonRetry.
+void VersionPage::Enter() {
   m_buttonRetry->SetVisible(false);
   m_textInitProgress->SetVisible(true);
   m_initProgress->SetValue(0);
   m_initTicks = 0;
-  m_versionState = VERSION_PENDING;
-  window.SetTimer(TIMER_INIT_PROGRESS, kInitProgressPeriodMs);
-  RequestVersion(window);
+  m_session.versionState = VERSION_PENDING;
+  m_window.SetTimer(TIMER_INIT_PROGRESS, kInitProgressPeriodMs);
+  RequestVersion();
 }
 
-// The version is read from the combo at the moment of asking.
-void VersionPage::RequestVersion(CMainWindow& window) {
-  if (const std::optional<std::int32_t> versionId = window.m_startPage.SelectedVersionId()) {
-    service::StartVersionRequest(*versionId, window.m_closeFlow.m_couponAccepted);
-  }
+// The animation belongs to the page: a player who goes back is not taken on by its end.
+void VersionPage::Leave() {
+  m_window.KillTimer(TIMER_INIT_PROGRESS);
 }
 
-void VersionPage::OnVersionPayment(CMainWindow& window, const service::PaymentOffer& offer) {
-  m_versionState = VERSION_PAYMENT;
-  window.m_paymentPage.OnOffer(window, offer);
+void VersionPage::RequestAgain() {
+  RequestVersion();
 }
 
-void VersionPage::OnVersionFree(CMainWindow& window, const service::DownloadOffer& offer) {
-  m_versionState = VERSION_FREE;
-  window.m_downloadPage.m_downloadOffer = offer;
+// A request that cannot start is a failed one: the animation ends with the retry button.
+void VersionPage::RequestVersion() {
+  if (!m_session.versionId) return;
+  if (!service::StartVersionRequest(*m_session.versionId, m_session.couponAccepted))
+    m_session.versionState = VERSION_FAILED;
+}
+
+void VersionPage::OnCouponAccepted() {
+  if (g_currentPage != PAGE_VERSION && g_currentPage != PAGE_PAYMENT) return;
+  m_session.versionState = VERSION_PENDING;
+  RequestVersion();
+}
+
+void VersionPage::OnVersionPayment() {
+  m_session.versionState = VERSION_PAYMENT;
+}
+
+void VersionPage::OnVersionFree(const service::DownloadOffer& offer) {
+  m_session.versionState = VERSION_FREE;
+  m_session.downloadOffer = offer;
 }
 
 void VersionPage::OnVersionFailed() {
-  m_versionState = VERSION_FAILED;
+  m_session.versionState = VERSION_FAILED;
 }
 
 // One tick of the initialisation animation. The bar always runs a whole cycle of 100 ticks before the
@@ -57,28 +66,28 @@ void VersionPage::OnVersionFailed() {
 //   tick 101      PENDING: bar and count back to 0, the timer keeps running
 //                 PAYMENT: stop, payment page     FREE: stop, download page
 //                 FAILED:  stop, back and retry buttons shown
-void VersionPage::OnInitProgressTick(CMainWindow& window) {
+void VersionPage::OnInitProgressTick() {
   ++m_initTicks;
   if (m_initTicks <= 100) {
     m_initProgress->SetValue(m_initTicks);
     return;
   }
-  switch (m_versionState) {
+  switch (m_session.versionState) {
     case VERSION_PENDING:
       m_initProgress->SetValue(0);
       m_initTicks = 0;
       break;
     case VERSION_PAYMENT:
-      window.KillTimer(TIMER_INIT_PROGRESS);
-      window.m_paymentPage.EnterPaymentPage(window);
+      m_window.KillTimer(TIMER_INIT_PROGRESS);
+      m_navigation.ShowPage(PAGE_PAYMENT);
       break;
     case VERSION_FREE:
-      window.KillTimer(TIMER_INIT_PROGRESS);
-      window.m_downloadPage.EnterDownloadPage(window);
+      m_window.KillTimer(TIMER_INIT_PROGRESS);
+      m_navigation.ShowPage(PAGE_DOWNLOAD);
       break;
     case VERSION_FAILED:
-      window.KillTimer(TIMER_INIT_PROGRESS);
-      window.m_buttonBack->SetVisible(true);
+      m_window.KillTimer(TIMER_INIT_PROGRESS);
+      m_navigation.OfferBack();
       m_textInitProgress->SetVisible(false);
       m_initProgress->SetValue(0);
       m_initTicks = 0;

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <string>
 
-#include "MainWindow.h"
 #include "StartPage.h"
+#include "service/CatalogueAtStart.h"
 #include "service/CatalogueRequest.h"
 #include "ui/controls/ListLabelElementUI.h"
 
@@ -18,11 +18,12 @@ void StartPage::FindControls(const ui::WindowImplBase& window) {
   m_buttonRefresh = window.FindControl<ui::CButtonUI>("ButtonRefresh");
 }
 
-void StartPage::ShowLoading() {
+void StartPage::StartCatalogue() {
   m_versionList->SetEnabled(false);
   m_buttonInit->SetVisible(false);
   m_buttonRefresh->SetVisible(false);
   StartLoading();
+  if (!service::StartWindowCatalogue()) ApplyCatalogue({}, false);
 }
 
 void StartPage::StartLoading() {
@@ -31,11 +32,9 @@ void StartPage::StartLoading() {
   m_loading->SetVisible(true);
 }
 
-void StartPage::ApplyCatalogue(CMainWindow& window, const service::CatalogueResult& catalogue,
-                               bool versionsArrived) {
-  window.KeepCatalogueValues(catalogue);
+void StartPage::ApplyCatalogue(const std::vector<service::VersionItem>& versions, bool versionsArrived) {
   if (versionsArrived) {
-    FillVersionList(catalogue.versionlist);
+    FillVersionList(versions);
     m_buttonInit->SetVisible(true);
   } else {
     m_buttonRefresh->SetVisible(true);
@@ -62,7 +61,7 @@ void StartPage::FillVersionList(const std::vector<service::VersionItem>& version
 void StartPage::OnRefresh() {
   m_buttonRefresh->SetVisible(false);
   StartLoading();
-  service::StartCatalogueRequest();
+  if (!service::StartCatalogueRequest()) ApplyCatalogue({}, false);
 }
 
 // The combo item's user data holds the version's id.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "MainWindow.h"
+#include "HotList.h"
 #include "WizardNames.h"
 #include "platform/Desktop.h"
 #include "ui/controls/ScrollBarUI.h"
@@ -19,19 +19,18 @@ constexpr int kHotListInsetHeight = 48;
 
 }  // namespace
 
-void CMainWindow::KeepCatalogueValues(const service::CatalogueResult& catalogue) {
-  m_vip = catalogue.vip;
-  m_hotPage = catalogue.hotpage;
-  m_serviceText = catalogue.service;
-  m_couponText = catalogue.cp;
-  RebuildHotList(catalogue.hotlist);
+// The list stays hidden until a catalogue brings links and names the page it shows from.
+void HotList::FindControls(const ui::WindowImplBase& window) {
+  m_list = window.FindControl<ui::CVerticalLayoutUI>("VLayoutHotList");
+  m_buttonService = window.FindControl<ui::CButtonUI>("ButtonService");
+  m_list->SetVisible(false);
 }
 
-void CMainWindow::RebuildHotList(const std::vector<service::HotItem>& hotlist) {
-  m_hotList->RemoveAll();
+void HotList::Rebuild(const std::vector<service::HotItem>& hotlist) {
+  m_list->RemoveAll();
   const int count = static_cast<int>(hotlist.size());
   if (count == 0) {
-    m_hotList->SetVisible(false);
+    m_list->SetVisible(false);
     return;
   }
   // Past the visible rows a scroll bar appears; the padding keeps the captions clear of it.
@@ -51,31 +50,30 @@ void CMainWindow::RebuildHotList(const std::vector<service::HotItem>& hotlist) {
     entry->SetAttribute("userdata", item.url);
     entry->SetAttribute("role", "link");
     if (scrolls) entry->SetAttribute("padding", "12,0,0,0");
-    m_hotList->Add(entry);
+    m_list->Add(entry);
   }
-  m_hotList->SetFixedHeight(kHotListInsetHeight + kHotListRowHeight * std::min(count, kHotListVisibleRows));
-  if (m_vip != 0 || m_hotPage == 1) ShowHotList();
+  m_list->SetFixedHeight(kHotListInsetHeight + kHotListRowHeight * std::min(count, kHotListVisibleRows));
+  if (m_session.vip != 0 || m_session.hotPage == 1) Show();
 }
 
-void CMainWindow::ShowHotListIfPage(WizardPage page) {
-  if (m_hotPage == page && m_hotList->GetCount() > 0) ShowHotList();
+void HotList::ShowIfPage(WizardPage page) {
+  if (m_session.hotPage == page && m_list->GetCount() > 0) Show();
 }
 
-void CMainWindow::ShowHotList() {
+void HotList::Show() {
   m_buttonService->SetAttribute("pos", wizardnames::PosAttribute(wizardnames::kServiceButtonBesideHotList));
-  m_hotList->SetVisible(true);
+  m_list->SetVisible(true);
 }
 
-void CMainWindow::OpenHotLink(ui::CControlUI* entry) {
+void HotList::OpenLink(ui::CControlUI* entry) const {
   // The link comes from the service: only a web link is handed on, so it can never start a local program.
   const std::string& url = entry->GetUserData();
   if (platform::IsWebLink(url)) platform::CurrentDesktop().OpenLink(url);
 }
 
-bool CMainWindow::KeepHotListPlace() {
-  ui::CScrollBarUI* scrollBar = m_hotList->GetVerticalScrollBar();
+bool HotList::KeepPlace(const ui::DpiInfo& dpi) {
+  ui::CScrollBarUI* scrollBar = m_list->GetVerticalScrollBar();
   if (scrollBar == nullptr || !scrollBar->IsVisible()) return false;
-  const ui::DpiInfo dpi = GetDPIObj();
   if (dpi.previousScale <= 0) return false;
   const long long scaled = static_cast<long long>(scrollBar->GetScrollPos()) * dpi.scale;
   // Rounded like MulDiv, so the list keeps its place in proportion to the new scale.

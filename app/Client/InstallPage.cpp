@@ -4,29 +4,26 @@
 #include <optional>
 #include <string>
 
-#include "DownloadPage.h"
 #include "InstallPage.h"
-#include "MainWindow.h"
+#include "PageWorkers.h"
 #include "ProgressText.h"
 #include "install/ArchiveName.h"
-#include "install/Extraction.h"
 #include "install/GameFolder.h"
 #include "install/PlainFileName.h"
 #include "platform/Desktop.h"
-#include "service/MainWindowLink.h"
 
 namespace {
 
 const char kProgressPrefix[] = "解压进度";
 
-// The downloaded file, from the download page's current texts, while it is there as a regular file. The
+// The downloaded file, the offer's name in the download's folder, while it is there as a regular file. The
 // player may have moved or deleted it since: then the page's buttons do nothing. The offer's name is
 // checked again here, not only when the download started: a late offer of the version page (its request
 // made before the download) replaces it, and an absolute name would otherwise name any program on the disk.
-std::optional<std::string> DownloadedFile(const DownloadPage& download) {
-  if (!install::IsPlainFileName(download.m_downloadOffer.filename)) return std::nullopt;
+std::optional<std::string> DownloadedFile(const WizardSession& session) {
+  if (!install::IsPlainFileName(session.downloadOffer.filename)) return std::nullopt;
   const std::filesystem::path file =
-      std::filesystem::path(download.m_editFolder->GetText()) / download.m_downloadOffer.filename;
+      std::filesystem::path(session.downloadFolder) / session.downloadOffer.filename;
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
   return file.string();
@@ -44,10 +41,8 @@ void InstallPage::FindControls(const ui::WindowImplBase& window) {
   m_unArchiveProgress = window.FindControl<ui::CProgressUI>("UnArchiveProgress");
 }
 
-void InstallPage::EnterInstallPage(CMainWindow& window, const DownloadPage& download) {
-  window.ShowHotListIfPage(PAGE_INSTALL);
-  window.ShowPage(PAGE_INSTALL);
-  const bool archive = install::IsArchiveName(download.m_downloadOffer.filename);
+void InstallPage::Enter() {
+  const bool archive = install::IsArchiveName(m_session.downloadOffer.filename);
   m_textMessage->SetText(archive ? "解压游戏前请退出杀毒软件，避免游戏被误拦截删除导致解压失败"
                                  : "安装游戏前请退出杀毒软件，避免游戏被误拦截删除导致安装失败");
   m_buttonInstall->SetVisible(!archive);
@@ -58,25 +53,25 @@ void InstallPage::EnterInstallPage(CMainWindow& window, const DownloadPage& down
   m_unArchiveProgress->SetValue(0);
 }
 
-void InstallPage::OnInstall(const DownloadPage& download) {
+void InstallPage::OnInstall() {
   // Each click starts the installer again; the wizard does not wait for it.
-  if (const std::optional<std::string> file = DownloadedFile(download)) {
-    platform::CurrentDesktop().LaunchInstaller(*file, download.m_editFolder->GetText());
+  if (const std::optional<std::string> file = DownloadedFile(m_session)) {
+    platform::CurrentDesktop().LaunchInstaller(*file, m_session.downloadFolder);
   }
 }
 
-void InstallPage::OnUnArchive(const DownloadPage& download) {
-  const std::optional<std::string> file = DownloadedFile(download);
+void InstallPage::OnUnArchive() {
+  const std::optional<std::string> file = DownloadedFile(m_session);
   if (!file) return;
   m_buttonUnArchive->SetEnabled(false);
   m_buttonFolder->SetEnabled(false);
   m_textUnArchiveProgress->SetText("");
   m_unArchiveProgress->SetValue(0);
-  install::StartExtraction(*file, download.m_editFolder->GetText());
+  if (!StartExtraction(*file, m_session.downloadFolder)) OnExtractionFailed();
 }
 
-void InstallPage::OnOpenFolder(const DownloadPage& download) {
-  if (const std::optional<std::string> file = DownloadedFile(download))
+void InstallPage::OnOpenFolder() {
+  if (const std::optional<std::string> file = DownloadedFile(m_session))
     platform::CurrentDesktop().ShowItem(*file);
 }
 
@@ -84,17 +79,18 @@ void InstallPage::OnExtractionProgress(int percent) {
   ShowPercent(m_textUnArchiveProgress, kProgressPrefix, m_unArchiveProgress, percent);
 }
 
-void InstallPage::OnExtractionDone(const DownloadPage& download) {
+void InstallPage::OnExtractionDone() {
   m_buttonUnArchive->SetEnabled(true);
   m_buttonFolder->SetEnabled(true);
   m_textUnArchiveProgress->SetText("解压完成，打开下载文件夹开始游戏");
   // The game's folder is named like the archive without its last extension ("game.7z.exe" gives
   // "game.7z"); it opens only when the archive brought such a folder.
-  if (!install::IsPlainFileName(download.m_downloadOffer.filename)) return;
-  const std::optional<std::string> name = install::GameFolderName(download.m_downloadOffer.filename);
+  const std::string& fileName = m_session.downloadOffer.filename;
+  if (!install::IsPlainFileName(fileName)) return;
+  const std::optional<std::string> name = install::GameFolderName(fileName);
   if (!name) return;
   if (const std::optional<std::filesystem::path> folder =
-          install::FindGameFolder(download.m_editFolder->GetText(), *name))
+          install::FindGameFolder(m_session.downloadFolder, *name))
     platform::CurrentDesktop().OpenFolder(folder->string());
 }
 

@@ -4,11 +4,9 @@
 #include <string>
 
 #include "DownloadPage.h"
-#include "MainWindow.h"
+#include "PageWorkers.h"
 #include "ProgressText.h"
 #include "install/DownloadFolder.h"
-#include "install/Downloader.h"
-#include "service/MainWindowLink.h"
 
 namespace {
 
@@ -17,10 +15,6 @@ const char kChooseFolderTitle[] = "选择下载文件夹";
 const char kProgressPrefix[] = "下载进度";
 
 }  // namespace
-
-void CMainWindow::SetFolderSearch(install::FolderSearch search) {
-  m_downloadPage.m_folderSearch = std::move(search);
-}
 
 void DownloadPage::FindControls(const ui::WindowImplBase& window) {
   m_page4 = window.FindControl<ui::CContainerUI>("Page4");
@@ -32,11 +26,7 @@ void DownloadPage::FindControls(const ui::WindowImplBase& window) {
   m_downloadProgress = window.FindControl<ui::CProgressUI>("DownloadProgress");
 }
 
-void DownloadPage::EnterDownloadPage(CMainWindow& window) {
-  window.m_buttonBack->SetVisible(true);
-  window.m_buttonService->SetVisible(true);
-  window.ShowHotListIfPage(PAGE_DOWNLOAD);
-  window.ShowPage(PAGE_DOWNLOAD);
+void DownloadPage::Enter() {
   m_textDiskLack->SetText("");
   m_editFolder->SetEnabled(true);
   m_buttonBrowse->SetEnabled(true);
@@ -46,14 +36,14 @@ void DownloadPage::EnterDownloadPage(CMainWindow& window) {
   // A folder proposed on an earlier visit, or chosen by the player, stays.
   if (m_editFolder->GetText().empty()) {
     const std::optional<std::string> folder =
-        install::SelectDefaultDownloadFolder(m_downloadOffer.size, m_folderSearch);
+        install::SelectDefaultDownloadFolder(m_session.downloadOffer.size, m_folderSearch);
     m_editFolder->SetText(folder.value_or(kChooseFolderPrompt));
   }
 }
 
-void DownloadPage::OnBrowseFolder(CMainWindow& window) {
+void DownloadPage::OnBrowseFolder() {
   const std::string before = m_editFolder->GetText();
-  if (const std::optional<std::string> chosen = window.ChooseFolder(kChooseFolderTitle)) {
+  if (const std::optional<std::string> chosen = m_window.ChooseFolder(kChooseFolderTitle)) {
     m_editFolder->SetText(*chosen);
   }
   // A cancelled chooser, or the folder already shown, leaves the free-space message as it was.
@@ -62,16 +52,19 @@ void DownloadPage::OnBrowseFolder(CMainWindow& window) {
 
 void DownloadPage::OnStartDownload() {
   const std::string folder = m_editFolder->GetText();
+  const service::DownloadOffer& offer = m_session.downloadOffer;
   // The prompt, or any text that is not a folder path, measures 0 and so asks for another folder.
-  if (install::GetAvailableDiskSpace(folder) > m_downloadOffer.size) {
+  if (install::GetAvailableDiskSpace(folder) > offer.size) {
     m_textDiskLack->SetText("");
     m_editFolder->SetEnabled(false);
     m_buttonBrowse->SetEnabled(false);
     m_buttonDownload->SetEnabled(false);
-    install::StartDownload(m_downloadOffer.dlurl, folder, m_downloadOffer.filename);
+    // The install page finds the file where this download puts it.
+    m_session.downloadFolder = folder;
+    if (!StartDownload(offer.dlurl, folder, offer.filename)) OnDownloadFailed();
   } else {
-    m_textDiskLack->SetText("磁盘剩余空间不足，确保磁盘剩余空间大于" +
-                            install::FormatByteSize(m_downloadOffer.size) + "，请更换目录或清理磁盘后重试");
+    m_textDiskLack->SetText("磁盘剩余空间不足，确保磁盘剩余空间大于" + install::FormatByteSize(offer.size) +
+                            "，请更换目录或清理磁盘后重试");
   }
 }
 

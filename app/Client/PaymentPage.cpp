@@ -2,11 +2,9 @@
 
 #include <cstdlib>
 
-#include "MainWindow.h"
 #include "PaymentPage.h"
 #include "QrImage.h"
 #include "WizardTimers.h"
-#include "service/MainWindowLink.h"
 #include "service/PaymentCheck.h"
 #include "ui/Resources.h"
 
@@ -26,20 +24,21 @@ void PaymentPage::FindControls(const ui::WindowImplBase& window) {
   m_buttonPayFailure = window.FindControl<ui::CButtonUI>("ButtonPayFailure");
 }
 
-void PaymentPage::EnterPaymentPage(CMainWindow& window) {
-  window.m_buttonBack->SetVisible(true);
-  if (window.m_vip != 0) window.m_buttonService->SetVisible(true);
-  window.ShowHotListIfPage(PAGE_PAYMENT);
-  window.ShowPage(PAGE_PAYMENT);
-  ShowPaymentOffer(window);
+void PaymentPage::Enter() {
+  ShowPaymentOffer();
 }
 
-void PaymentPage::OnOffer(CMainWindow& window, const service::PaymentOffer& offer) {
+void PaymentPage::Leave() {
+  m_window.KillTimer(TIMER_PAYMENT_POLL);
+  m_window.KillTimer(TIMER_PAID_DELAY);
+}
+
+void PaymentPage::OnOffer(const service::PaymentOffer& offer) {
   m_paymentOffer = offer;
-  if (g_currentPage == PAGE_PAYMENT) ShowPaymentOffer(window);
+  if (g_currentPage == PAGE_PAYMENT) ShowPaymentOffer();
 }
 
-void PaymentPage::ShowPaymentOffer(CMainWindow& window) {
+void PaymentPage::ShowPaymentOffer() {
   const std::string* lines[] = {&m_paymentOffer.desc1, &m_paymentOffer.desc2, &m_paymentOffer.desc3,
                                 &m_paymentOffer.desc4};
   for (int i = 0; i < 4; ++i) m_textDesc[i]->SetText(*lines[i]);
@@ -58,30 +57,36 @@ void PaymentPage::ShowPaymentOffer(CMainWindow& window) {
     std::free(png);
   }
 
-  window.SetTimer(TIMER_PAYMENT_POLL, kPaymentPollPeriodMs);
-  m_paymentShown = true;
+  m_window.SetTimer(TIMER_PAYMENT_POLL, kPaymentPollPeriodMs);
+  m_session.paymentCodeShown = true;
 }
 
-void PaymentPage::OnPaymentPollTick(CMainWindow& window) {
-  if (g_currentPage == PAGE_PAYMENT) {
-    service::StartPaymentCheck(m_paymentOffer.odr);
-  } else {
-    window.KillTimer(TIMER_PAYMENT_POLL);
-  }
+// The timer runs only while the page shows (Leave stops it). A check that cannot start is one more poll
+// without an answer, as a failed request is: the next tick asks again.
+void PaymentPage::OnPaymentPollTick() {
+  static_cast<void>(service::StartPaymentCheck(m_paymentOffer.odr, WhilePageShown(PAGE_PAYMENT)));
 }
 
-void PaymentPage::OnPaymentPaid(CMainWindow& window, const service::DownloadOffer& offer) {
-  window.KillTimer(TIMER_PAYMENT_POLL);
-  window.m_downloadPage.m_downloadOffer = offer;
+void PaymentPage::OnPaymentPaid(const service::DownloadOffer& offer) {
+  m_window.KillTimer(TIMER_PAYMENT_POLL);
+  m_session.downloadOffer = offer;
   if (g_currentPage != PAGE_PAYMENT) return;
-  m_unpaid = false;
+  m_session.paid = true;
   ShowPaymentResult(m_buttonPaySuccess);
-  window.SetTimer(TIMER_PAID_DELAY, kPaidDelayMs);
+  m_window.SetTimer(TIMER_PAID_DELAY, kPaidDelayMs);
+}
+
+void PaymentPage::OnPaymentTimedOut() {
+  OnPaymentClosed(m_buttonPayTimeout);
+}
+
+void PaymentPage::OnPaymentFailed() {
+  OnPaymentClosed(m_buttonPayFailure);
 }
 
 // At most one result tile shows; it covers the code, which stays visible beneath it.
-void PaymentPage::OnPaymentClosed(CMainWindow& window, ui::CButtonUI* result) {
-  window.KillTimer(TIMER_PAYMENT_POLL);
+void PaymentPage::OnPaymentClosed(ui::CButtonUI* result) {
+  m_window.KillTimer(TIMER_PAYMENT_POLL);
   if (g_currentPage == PAGE_PAYMENT) ShowPaymentResult(result);
 }
 
@@ -91,7 +96,7 @@ void PaymentPage::ShowPaymentResult(ui::CButtonUI* shown) {
   }
 }
 
-void PaymentPage::OnPaidDelayTick(CMainWindow& window) {
-  window.KillTimer(TIMER_PAID_DELAY);
-  if (g_currentPage == PAGE_PAYMENT) window.m_downloadPage.EnterDownloadPage(window);
+void PaymentPage::OnPaidDelayTick() {
+  m_window.KillTimer(TIMER_PAID_DELAY);
+  if (g_currentPage == PAGE_PAYMENT) m_navigation.ShowPage(PAGE_DOWNLOAD);
 }

@@ -1,0 +1,45 @@
+#include "PageWorkers.h"
+
+#include "WizardPage.h"
+#include "install/Downloader.h"
+#include "install/Extraction.h"
+#include "service/MainWindowLink.h"
+#include "service/Worker.h"
+#include "service/WorkerMessages.h"
+
+bool StartDownload(const std::string& url, const std::string& folder, const std::string& fileName) {
+  return service::StartWorker<MSG_DOWNLOAD_FAILED>(
+      WhilePageShown(PAGE_DOWNLOAD), [request = install::DownloadRequest{url, folder, fileName}] {
+        // Every percentage goes to the window, even one that has not moved, unlike the extraction's:
+        // libcurl calls back about once per 800 KiB, and the download benchmark measured no cost of it in
+        // processor or wall time (bench/README.md). Leaving the page is how the player cancels.
+        const install::ProgressSink sink = [](int percent) {
+          if (!IsPageShown(PAGE_DOWNLOAD)) return false;
+          if (percent > 0) service::SendToMainWindow<MSG_DOWNLOAD_PROGRESS>(service::Percent{percent});
+          return true;
+        };
+        const bool downloaded = install::Download(request, sink);
+        // A page left meanwhile wants no answer: the player has moved on.
+        service::EndWorker<MSG_DOWNLOAD_DONE, MSG_DOWNLOAD_FAILED>(WhilePageShown(PAGE_DOWNLOAD), downloaded);
+      });
+}
+
+bool StartExtraction(const std::string& archivePath, const std::string& destinationFolder) {
+  return service::StartWorker<MSG_EXTRACT_FAILED>(
+      WhilePageShown(PAGE_INSTALL), [archivePath, destinationFolder] {
+        // Only a changed percentage goes to the window: the extraction reports after every data block of a
+        // few kilobytes, and a message each cost a round trip to the UI thread (22,600 futex calls for a
+        // 150 MB zip).
+        int lastSent = 0;
+        const install::ProgressSink sink = [&lastSent](int percent) {
+          if (!IsPageShown(PAGE_INSTALL)) return false;
+          if (percent > 0 && percent != lastSent) {
+            lastSent = percent;
+            service::SendToMainWindow<MSG_EXTRACT_PROGRESS>(service::Percent{percent});
+          }
+          return true;
+        };
+        const bool extracted = install::ExtractArchive(archivePath, destinationFolder, sink);
+        service::EndWorker<MSG_EXTRACT_DONE, MSG_EXTRACT_FAILED>(WhilePageShown(PAGE_INSTALL), extracted);
+      });
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// The download and the extraction as their pages start them: each on a detached worker with its own copies
+// of the arguments, reporting to the main window while its page is shown and stopped once it is left.
+// False when no worker could start; nothing is reported then.
+
+// Download: MSG_DOWNLOAD_PROGRESS percentages when the length is announced, then MSG_DOWNLOAD_DONE or
+// MSG_DOWNLOAD_FAILED.
+[[nodiscard]] bool StartDownload(const std::string& url, const std::string& folder,
+                                 const std::string& fileName);
+
+// Extraction of the archive into the download folder itself: MSG_EXTRACT_PROGRESS percentages, then
+// MSG_EXTRACT_DONE or MSG_EXTRACT_FAILED.
+[[nodiscard]] bool StartExtraction(const std::string& archivePath, const std::string& destinationFolder);
