@@ -2,7 +2,7 @@
 
 #include "WizardPage.h"
 #include "install/Downloader.h"
-#include "install/Extraction.h"
+#include "install/ExtractionChild.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
@@ -24,12 +24,22 @@ bool StartDownload(const std::string& url, const std::string& folder, const std:
       });
 }
 
+namespace {
+
+// Written on the UI thread before any extraction starts; each worker takes its own copy.
+std::string g_extractionProgram = "/proc/self/exe";
+
+}  // namespace
+
+void SetExtractionProgram(std::string program) {
+  g_extractionProgram = std::move(program);
+}
+
 bool StartExtraction(const std::string& archivePath, const std::string& destinationFolder) {
   return service::StartWorker<MSG_EXTRACT_FAILED>(
-      WhilePageShown(PAGE_INSTALL), [archivePath, destinationFolder] {
-        // Only a changed percentage goes to the window: the extraction reports after every data block of a
-        // few kilobytes, and a message each cost a round trip to the UI thread (22,600 futex calls for a
-        // 150 MB zip).
+      WhilePageShown(PAGE_INSTALL), [program = g_extractionProgram, archivePath, destinationFolder] {
+        // Only a changed percentage goes to the window: the sink is asked after every report of the child
+        // and again while it is quiet, and a message each would cost a round trip to the UI thread.
         int lastSent = 0;
         const install::ProgressSink sink = [&lastSent](int percent) {
           if (!IsPageShown(PAGE_INSTALL)) return false;
@@ -39,7 +49,7 @@ bool StartExtraction(const std::string& archivePath, const std::string& destinat
           }
           return true;
         };
-        const bool extracted = install::ExtractArchive(archivePath, destinationFolder, sink);
+        const bool extracted = install::ExtractInChild(program, archivePath, destinationFolder, sink);
         service::EndWorker<MSG_EXTRACT_DONE, MSG_EXTRACT_FAILED>(WhilePageShown(PAGE_INSTALL), extracted);
       });
 }

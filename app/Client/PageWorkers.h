@@ -11,6 +11,11 @@
 [[nodiscard]] bool StartDownload(const std::string& url, const std::string& folder,
                                  const std::string& fileName);
 
-// Extraction of the archive into the download folder itself: MSG_EXTRACT_PROGRESS percentages, then
-// MSG_EXTRACT_DONE or MSG_EXTRACT_FAILED.
+// Extraction of the archive into the download folder itself, in a confined child process (the extraction
+// program below): MSG_EXTRACT_PROGRESS percentages, then MSG_EXTRACT_DONE or MSG_EXTRACT_FAILED. Leaving
+// the page ends the child.
 [[nodiscard]] bool StartExtraction(const std::string& archivePath, const std::string& destinationFolder);
+
+// The program the extraction runs in: this executable in its extraction mode, unless a test names another
+// that has the same mode.
+void SetExtractionProgram(std::string program);

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "MainWindow.h"
 #include "Shell.h"
 #include "crash/CrashHandler.h"
 #include "crash/CrashReportMode.h"
+#include "install/ExtractionChild.h"
 #include "platform/ActivationToken.h"
 #include "platform/DetachedWorkers.h"
 #include "platform/SingleInstance.h"
@@ -35,6 +37,9 @@ void UseUtf8CharacterType() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started by a wizard to extract an archive: that alone, confined, before anything of the wizard's (its
+  // crash handler included: a crash there is a failed extraction, not a crash of the wizard).
+  if (const std::optional<int> extracted = install::RunExtractionModeIfAsked(argc, argv)) return *extracted;
   crash::InstallCrashHandler();
   // Started by the crash handler of a wizard that crashed: send its report and end, nothing else.
   if (crash::RunCrashReportModeIfAsked(argc, argv)) return 0;

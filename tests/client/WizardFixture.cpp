@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "PageWorkers.h"
 #include "platform/DetachedWorkers.h"
 #include "polling/PollUntil.h"
 #include "service/Endpoint.h"
@@ -66,6 +67,7 @@ void WizardTest::SetUp() {
   ASSERT_TRUE(server_.IsRunning());
   service::SetServiceEndpoint(server_.HostAndPort(), server_.CaFile());
   platform::SetDesktop(std::make_unique<DesktopRecorder>(openedLinks_));
+  SetExtractionProgram(WIZARD_EXTRACTION_CHILD);
   g_currentPage = 0;
 }
 

@@ -54,6 +54,7 @@ void ExtractionTest::SetUp() {
   }
   previousFolder_ = std::filesystem::current_path();
   std::filesystem::current_path(elsewhere_);
+  SetExtractionProgram(WIZARD_EXTRACTION_CHILD);
   g_currentPage = PAGE_INSTALL;
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "install/ProgressSink.h"
+
+// The extraction in a process of its own: the archive is hostile input, and the process that reads it may
+// write only beneath the destination, has no network and starts no program, and has bounded memory and
+// descriptors. A crash or a bound reached there is a failed extraction, never the wizard's crash.
+
+namespace install {
+
+// The argument that starts the extraction mode: EXECUTABLE --extract-archive ARCHIVE DESTINATION, with the
+// progress pipe as descriptor 3.
+inline constexpr char kExtractionArgument[] = "--extract-archive";
+
+// The address space the child may take: far above 7-Zip's largest dictionary (1.5 GiB) with the reader's
+// buffers, far below what a hostile archive would make libarchive allocate.
+inline constexpr unsigned long long kChildAddressSpace = 4ULL << 30;
+
+// ExtractArchive in a child: `executable` (the wizard itself) started in its extraction mode. `sink` hears
+// each changed percentage, and is asked again at least every 200 ms while nothing moves; when it returns
+// false the child is ended and the extraction fails. True when the child extracted everything.
+bool ExtractInChild(const std::string& executable, const std::string& archivePath,
+                    const std::string& destinationFolder, const ProgressSink& sink);
+
+// In the extraction mode: confines this process, extracts, and gives the exit code (0 extracted, 1 failed).
+// Otherwise nothing: main goes on with a normal start. Called before anything else in main, so that the
+// child installs no crash handler of the wizard's.
+std::optional<int> RunExtractionModeIfAsked(int argc, char** argv);
+
+}  // namespace install

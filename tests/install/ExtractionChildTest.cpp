@@ -1,0 +1,112 @@
+// The extraction in its child process: the same tree as in this process, a crash or a stop of the child is
+// a failed extraction, and the mode refuses to run without its progress pipe.
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ArchiveMaker.h"
+#include "ExtractionFixture.h"
+#include "FolderTree.h"
+#include "install/Extraction.h"
+#include "install/ExtractionChild.h"
+#include "support/TempFolder.h"
+
+namespace testarchive {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bytes that do not compress, so the file takes many data blocks.
+std::string Noise(std::size_t size) {
+  std::mt19937 random(7);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+class ExtractionChildTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp_.path().empty());
+    archive_ = temp_.path() / "game.zip";
+    ASSERT_TRUE(WriteArchive(archive_, Format::kZip,
+                             {Folder("game"), File("game/a.txt", std::string(300000, 'a')),
+                              File("game/b.bin", Noise(2 << 20)), Symlink("game/c", "a.txt")}));
+    fs::create_directories(inChild_);
+    fs::create_directories(here_);
+  }
+  void TearDown() override { unsetenv("WIZARD_TEST_CHILD_CRASH"); }
+
+  support::TempFolder temp_;
+  fs::path archive_;
+  fs::path inChild_ = temp_.path() / "child";
+  fs::path here_ = temp_.path() / "here";
+};
+
+TEST_F(ExtractionChildTest, TheChildMakesTheSameTreeAndReportsRisingPercentagesUpToAHundred) {
+  std::vector<int> percents;
+  ASSERT_TRUE(
+      install::ExtractInChild(WIZARD_EXTRACTION_CHILD, archive_.string(), inChild_.string(), [&](int p) {
+        if (percents.empty() || percents.back() != p) percents.push_back(p);
+        return true;
+      }));
+  ASSERT_TRUE(install::ExtractArchive(archive_.string(), here_.string(), ToTheEnd));
+  EXPECT_EQ(ListTree(inChild_), ListTree(here_));
+  ASSERT_FALSE(percents.empty());
+  EXPECT_EQ(percents.back(), 100);
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+}
+
+TEST_F(ExtractionChildTest, ACrashInTheChildIsAFailedExtraction) {
+  setenv("WIZARD_TEST_CHILD_CRASH", "1", 1);
+  EXPECT_FALSE(
+      install::ExtractInChild(WIZARD_EXTRACTION_CHILD, archive_.string(), inChild_.string(), ToTheEnd));
+  EXPECT_TRUE(ListTree(inChild_).empty());
+}
+
+TEST_F(ExtractionChildTest, ASinkThatStopsEndsTheChildAndTheExtractionFails) {
+  int asked = 0;
+  EXPECT_FALSE(
+      install::ExtractInChild(WIZARD_EXTRACTION_CHILD, archive_.string(), inChild_.string(), [&](int) {
+        ++asked;
+        return false;
+      }));
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(ExtractionChildTest, AMissingProgramOrArchiveFails) {
+  EXPECT_FALSE(install::ExtractInChild((temp_.path() / "none").string(), archive_.string(), inChild_.string(),
+                                       ToTheEnd));
+  EXPECT_FALSE(install::ExtractInChild(WIZARD_EXTRACTION_CHILD, (temp_.path() / "none.zip").string(),
+                                       inChild_.string(), ToTheEnd));
+}
+
+TEST_F(ExtractionChildTest, TheModeWithoutItsPipeExtractsNothing) {
+  std::string program = WIZARD_EXTRACTION_CHILD;
+  std::string argument = install::kExtractionArgument;
+  std::string archive = archive_.string();
+  std::string destination = inChild_.string();
+  char* argv[] = {program.data(), argument.data(), archive.data(), destination.data(), nullptr};
+  // Descriptor 3 of the child is nothing, or whatever this process holds there without close-on-exec:
+  // never a pipe of the wizard's.
+  pid_t child = -1;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(ListTree(inChild_).empty());
+}
+
+}  // namespace
+}  // namespace testarchive
