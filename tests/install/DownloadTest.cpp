@@ -7,9 +7,9 @@
 #include "service/MainWindowLink.h"
 #include "service/WorkerMessages.h"
 #include "support/LoopbackServer.h"
+#include "support/MainWindowStandIn.h"
 #include "support/SystemStoreStandIn.h"
 #include "support/TempFolder.h"
-#include "workers/MainWindowStandIn.h"
 
 #include <gtest/gtest.h>
 #include <spawn.h>

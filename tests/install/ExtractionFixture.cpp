@@ -16,8 +16,8 @@
 #include "platform/DetachedWorkers.h"
 #include "service/MainWindowLink.h"
 #include "service/WorkerMessages.h"
+#include "support/MainWindowStandIn.h"
 #include "ui/WindowChannel.h"
-#include "workers/MainWindowStandIn.h"
 
 namespace testarchive {
 
