@@ -143,6 +143,7 @@ TEST_P(GtkAccessibleSignalsTest, EachKindOfChangeEmitsItsOwnAtkSignals) {
 
   c.change(*window_);
   // Reading the tree settles what the change moved; the signals come from that or from the change itself.
+  // However the wait ends, the whole log is compared.
   window_->GetCore()->OnAccessibleTree();
   PumpUntil(*host_, [&] { return log_.lines.size() >= c.expected.size(); });
   Drain();
