@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace install {
 namespace {
@@ -19,8 +22,13 @@ mode_t ReadUmask() {
   if (status == nullptr) return 022;
   unsigned mask = 022;
   char line[256];
+  constexpr std::string_view kField = "Umask:";
   while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    std::string_view text(line);
+    if (!text.starts_with(kField)) continue;
+    text.remove_prefix(std::min(text.find_first_not_of(" \t", kField.size()), text.size()));
+    std::from_chars(text.data(), text.data() + text.size(), mask, 8);
+    break;
   }
   std::fclose(status);
   return static_cast<mode_t>(mask & 0777);

@@ -3,6 +3,8 @@
 #include "service/Utf8.h"
 
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace service {
 namespace {
@@ -15,6 +17,41 @@ const Json::Value* Member(const Json::Value& object, const char* key) {
   if (!object.isObject()) return nullptr;
   const Json::Value* member = object.find(key, key + std::strlen(key));
   return member != nullptr ? member : &kNull;
+}
+
+// Whether the JSON library's conversion takes this real number to T: from T's least to its greatest value,
+// both as doubles. A 64-bit greatest value rounds up to 2^64, which no conversion reaches: that end is open.
+template <class T>
+bool RealFits(double number) {
+  constexpr double least = static_cast<double>(std::numeric_limits<T>::min());
+  constexpr double greatest = static_cast<double>(std::numeric_limits<T>::max());
+  constexpr bool roundsUp = std::numeric_limits<T>::digits > std::numeric_limits<double>::digits;
+  return number >= least && (roundsUp ? number < greatest : number <= greatest);
+}
+
+// The integer conversion of both readers: null is 0, true 1, a fraction cut towards zero; a number outside
+// T's range or any other type gives nothing.
+template <class T>
+std::optional<T> ReadInteger(const Json::Value& object, const char* key) {
+  const Json::Value* member = Member(object, key);
+  if (member == nullptr) return std::nullopt;
+  switch (member->type()) {
+    case Json::nullValue:
+      return T{0};
+    case Json::booleanValue:
+      return static_cast<T>(member->asBool() ? 1 : 0);
+    case Json::intValue:
+      if (!std::in_range<T>(member->asLargestInt())) return std::nullopt;
+      return static_cast<T>(member->asLargestInt());
+    case Json::uintValue:
+      if (!std::in_range<T>(member->asLargestUInt())) return std::nullopt;
+      return static_cast<T>(member->asLargestUInt());
+    case Json::realValue:
+      if (!RealFits<T>(member->asDouble())) return std::nullopt;
+      return static_cast<T>(member->asDouble());
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -45,48 +82,11 @@ bool ReadShownText(const Json::Value& object, const char* key, std::string& out)
 }
 
 std::optional<std::int32_t> ReadInt32(const Json::Value& object, const char* key) {
-  const Json::Value* member = Member(object, key);
-  if (member == nullptr) return std::nullopt;
-  switch (member->type()) {
-    case Json::nullValue:
-      return 0;
-    case Json::booleanValue:
-      return member->asBool() ? 1 : 0;
-    case Json::intValue:
-    case Json::uintValue:
-      if (!member->isInt()) return std::nullopt;
-      return member->asInt();
-    case Json::realValue: {
-      const double number = member->asDouble();
-      if (!(number >= -2147483648.0 && number <= 2147483647.0)) return std::nullopt;
-      return static_cast<std::int32_t>(number);
-    }
-    default:
-      return std::nullopt;
-  }
+  return ReadInteger<std::int32_t>(object, key);
 }
 
 std::optional<std::uint64_t> ReadUInt64(const Json::Value& object, const char* key) {
-  const Json::Value* member = Member(object, key);
-  if (member == nullptr) return std::nullopt;
-  switch (member->type()) {
-    case Json::nullValue:
-      return 0;
-    case Json::booleanValue:
-      return member->asBool() ? 1 : 0;
-    case Json::intValue:
-    case Json::uintValue:
-      if (!member->isUInt64()) return std::nullopt;
-      return member->asUInt64();
-    case Json::realValue: {
-      // 2^64 itself is out of range: the conversion is only defined below it.
-      const double number = member->asDouble();
-      if (!(number >= 0.0 && number < 18446744073709551616.0)) return std::nullopt;
-      return static_cast<std::uint64_t>(number);
-    }
-    default:
-      return std::nullopt;
-  }
+  return ReadInteger<std::uint64_t>(object, key);
 }
 
 }  // namespace service

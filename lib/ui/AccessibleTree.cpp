@@ -1,22 +1,9 @@
 #include "ui/AccessibleTree.h"
 
-#include "ui/controls/ContainerUI.h"
+#include "ui/ControlWalk.h"
 
 namespace ui {
 namespace {
-
-void Collect(const CControlUI& control, std::vector<AccessibleNode>& out) {
-  if (!control.IsVisible()) return;
-  if (control.GetAccessibleRole() != AccessibleRole::kNone) {
-    AccessibleNode node;
-    control.DescribeAccessible(node);
-    out.push_back(std::move(node));
-    return;
-  }
-  if (const auto* container = dynamic_cast<const CContainerUI*>(&control)) {
-    for (int i = 0; i < container->GetCount(); ++i) Collect(*container->GetItemAt(i), out);
-  }
-}
 
 void CollectIds(const AccessibleNode& node, std::vector<std::uintptr_t>& out) {
   out.push_back(node.id);
@@ -28,7 +15,12 @@ void CollectIds(const AccessibleNode& node, std::vector<std::uintptr_t>& out) {
 AccessibleNode BuildAccessibleTree(const CControlUI& root, AccessibleRole windowRole) {
   AccessibleNode tree;
   tree.role = windowRole;
-  Collect(root, tree.children);
+  WalkControls(root, [&tree](const CControlUI& control, int) {
+    if (!control.IsVisible()) return WalkStep::kPast;
+    if (control.GetAccessibleRole() == AccessibleRole::kNone) return WalkStep::kInto;
+    control.DescribeAccessible(tree.children.emplace_back());
+    return WalkStep::kPast;
+  });
   return tree;
 }
 
@@ -39,22 +31,26 @@ std::vector<std::uintptr_t> AccessibleIds(const AccessibleNode& tree) {
 }
 
 CControlUI* FindAccessibleControl(CControlUI& root, std::uintptr_t id) {
-  if (!root.IsVisible()) return nullptr;
-  if (reinterpret_cast<std::uintptr_t>(&root) == id) return &root;
-  if (root.GetAccessibleRole() == AccessibleRole::kComboBox) {
-    // A combo's items are reached only through the combo.
-    auto& combo = static_cast<CContainerUI&>(root);
+  const auto idOf = [](const CControlUI* control) { return reinterpret_cast<std::uintptr_t>(control); };
+  CControlUI* found = nullptr;
+  WalkControls(root, [&](CControlUI& control, int) {
+    if (!control.IsVisible()) return WalkStep::kPast;
+    if (idOf(&control) == id) {
+      found = &control;
+      return WalkStep::kStop;
+    }
+    if (control.GetAccessibleRole() != AccessibleRole::kComboBox) return WalkStep::kInto;
+    // A combo's items are reached only through the combo, shown or not.
+    auto& combo = static_cast<CContainerUI&>(control);
     for (int i = 0; i < combo.GetCount(); ++i) {
-      if (reinterpret_cast<std::uintptr_t>(combo.GetItemAt(i)) == id) return combo.GetItemAt(i);
+      if (idOf(combo.GetItemAt(i)) == id) {
+        found = combo.GetItemAt(i);
+        return WalkStep::kStop;
+      }
     }
-    return nullptr;
-  }
-  if (auto* container = dynamic_cast<CContainerUI*>(&root)) {
-    for (int i = 0; i < container->GetCount(); ++i) {
-      if (CControlUI* found = FindAccessibleControl(*container->GetItemAt(i), id)) return found;
-    }
-  }
-  return nullptr;
+    return WalkStep::kPast;
+  });
+  return found;
 }
 
 const char* AccessibleRoleName(AccessibleRole role) {

@@ -1,26 +1,17 @@
 #include "ui/FocusChain.h"
 
-#include "ui/controls/ContainerUI.h"
+#include "ui/ControlWalk.h"
 
 namespace ui {
-namespace {
-
-void Collect(CControlUI& control, std::vector<CControlUI*>& out) {
-  if (!control.IsVisible()) return;
-  if (control.TakesKeyboardFocus()) {
-    if (control.IsEnabled()) out.push_back(&control);
-    return;
-  }
-  if (auto* container = dynamic_cast<CContainerUI*>(&control)) {
-    for (int i = 0; i < container->GetCount(); ++i) Collect(*container->GetItemAt(i), out);
-  }
-}
-
-}  // namespace
 
 std::vector<CControlUI*> FocusableControls(CControlUI& root) {
   std::vector<CControlUI*> out;
-  Collect(root, out);
+  WalkControls(root, [&out](CControlUI& control, int) {
+    if (!control.IsVisible()) return WalkStep::kPast;
+    if (!control.TakesKeyboardFocus()) return WalkStep::kInto;
+    if (control.IsEnabled()) out.push_back(&control);
+    return WalkStep::kPast;
+  });
   return out;
 }
 

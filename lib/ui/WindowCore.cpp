@@ -21,8 +21,11 @@ namespace ui {
 WindowCore::WindowCore(WindowImplBase& window, std::unique_ptr<Layout> layout, int scale)
     : window_(window), layout_(std::move(layout)), scale_(scale) {}
 
-// The tree goes while the native window can still be told to drop control timers.
+// The tree goes while the native window can still be told to drop control timers. What the controls
+// change as they go (a combo closing its box) is not announced: an assistive technology would read a
+// tree half gone.
 WindowCore::~WindowCore() {
+  destroying_ = true;
   layout_->root.reset();
   native_.reset();
 }
@@ -245,7 +248,7 @@ void WindowCore::Settle() {
 }
 
 void WindowCore::Announce(AccessibleChange change, std::uintptr_t id) {
-  if (native_) native_->AccessibleChanged(change, id);
+  if (native_ && !destroying_) native_->AccessibleChanged(change, id);
 }
 
 namespace {

@@ -108,6 +108,7 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   int scale_;
   bool layoutDirty_ = true;
   bool arranging_ = false;
+  bool destroying_ = false;  // the controls are going: nothing is announced of them
   CControlUI* hot_ = nullptr;
   CControlUI* pushed_ = nullptr;
   CControlUI* focused_ = nullptr;

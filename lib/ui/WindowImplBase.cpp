@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "ui/ControlWalk.h"
 #include "ui/DpiScale.h"
 #include "ui/Host.h"
 #include "ui/LayoutBuilder.h"
 #include "ui/WindowChannel.h"
 #include "ui/WindowCore.h"
 #include "ui/WindowMessages.h"
-#include "ui/controls/ContainerUI.h"
 
 namespace ui {
 namespace {
@@ -16,15 +16,15 @@ namespace {
 constexpr const char* kErrorCaption = "Duilib";
 constexpr const char* kErrorText = "加载资源文件失败：";
 
-CControlUI* FindIn(CControlUI* control, std::string_view name) {
-  if (!control) return nullptr;
-  if (control->GetName() == name) return control;
-  if (auto* container = dynamic_cast<CContainerUI*>(control)) {
-    for (int i = 0; i < container->GetCount(); ++i) {
-      if (CControlUI* found = FindIn(container->GetItemAt(i), name)) return found;
-    }
-  }
-  return nullptr;
+CControlUI* FindIn(CControlUI* root, std::string_view name) {
+  CControlUI* found = nullptr;
+  if (root == nullptr) return found;
+  WalkControls(*root, [&](CControlUI& control, int) {
+    if (control.GetName() != name) return WalkStep::kInto;
+    found = &control;
+    return WalkStep::kStop;
+  });
+  return found;
 }
 
 }  // namespace

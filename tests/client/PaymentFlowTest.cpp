@@ -16,7 +16,6 @@ constexpr unsigned kTick = kInitProgressPeriodMs;
 // The wizard's periods themselves, once; every other test speaks in the named steps built from them.
 TEST(WizardTimeTest, PeriodsAreTheWizardsOwn) {
   EXPECT_EQ(kInitProgressPeriodMs, 50u);
-  EXPECT_EQ(kInitCycleMs, 101u * 50u);
   EXPECT_EQ(kPaymentPollPeriodMs, 3000u);
   EXPECT_EQ(kPaidDelayMs, 2000u);
 }
@@ -73,6 +72,17 @@ TEST_F(PaymentFlowTest, AnswerIsActedOnWhenTheBarIsFull) {
   EXPECT_EQ(g_currentPage, 3);
   EXPECT_TRUE(Visible("PayQrcode"));
   EXPECT_EQ(Progress(), 100);
+}
+
+// The cycle the tests count in is the wizard's: an answer that is there at once is acted on 5050 ms after
+// the click, not a millisecond sooner.
+TEST_F(PaymentFlowTest, TheCycleTheTestsCountInIsTheWizards) {
+  Initialise(PaymentAnswer("ORD-1", "pay:1"));
+  AdvanceAndSettle(5049);
+  EXPECT_EQ(g_currentPage, 2);
+  AdvanceAndSettle(1);
+  EXPECT_EQ(g_currentPage, 3);
+  EXPECT_EQ(kInitCycleMs, 5050u);
 }
 
 TEST_F(PaymentFlowTest, LateAnswerWaitsForTheEndOfTheNextCycle) {

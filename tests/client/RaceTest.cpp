@@ -51,11 +51,11 @@ TEST_F(RaceTest, WindowClosedWhileCatalogueVersionAndTwentyPaymentChecksAreInFli
   for (int i = 0; i < kPaymentChecks; ++i) host_->Advance(kPaymentPollPeriodMs);
   EXPECT_EQ(platform::RunningWorkers(), 2 + kPaymentChecks);
 
+  bool confirmed = false;
   host_->At(100, [&] {
     release = true;
-    if (g_closeDialog != nullptr) {
-      EXPECT_TRUE(host_->Click(*g_closeDialog, "ButtonOK"));
-    }
+    ASSERT_NE(g_closeDialog, nullptr) << "the close button asks first";
+    confirmed = host_->Click(*g_closeDialog, "ButtonOK");
   });
   // The coupon is offered only when the paid answer has not come first; declining it quits.
   host_->At(300, [&] {
@@ -65,6 +65,7 @@ TEST_F(RaceTest, WindowClosedWhileCatalogueVersionAndTwentyPaymentChecksAreInFli
   });
   Click("ButtonClose");
   EXPECT_TRUE(host_->PumpUntil([&] { return !window_->IsWindow(); }, 5000));
+  EXPECT_TRUE(confirmed) << "the window went without the player confirming the quit";
   // As the shell does once the loop has ended.
   service::PublishMainWindow(nullptr);
   window_.reset();
@@ -81,7 +82,9 @@ TEST_F(RaceTest, BackDuringADownloadAHundredTimes) {
     SCOPED_TRACE(round);
     Click("ButtonDownload");
     // Half the rounds leave at once, half once the transfer has shown a percentage.
-    if (round % 2 == 1) PumpUntil([&] { return Text("TextDownloadProgress").rfind("下载进度", 0) == 0; });
+    if (round % 2 == 1) {
+      ASSERT_TRUE(PumpUntil([&] { return Text("TextDownloadProgress").rfind("下载进度", 0) == 0; }));
+    }
     Click("ButtonBack");
     ASSERT_TRUE(PumpUntil([] { return platform::RunningWorkers() == 0; }));
     ASSERT_EQ(g_currentPage, PAGE_START);
@@ -110,7 +113,9 @@ TEST_F(RaceTest, BackDuringAnExtractionAHundredTimes) {
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
     Click("ButtonUnArchive");
-    if (round % 2 == 1) PumpUntil([&] { return Text("TextUnArchiveProgress").rfind("解压进度", 0) == 0; });
+    if (round % 2 == 1) {
+      ASSERT_TRUE(PumpUntil([&] { return Text("TextUnArchiveProgress").rfind("解压进度", 0) == 0; }));
+    }
     Click("ButtonBack");
     ASSERT_TRUE(PumpUntil([] { return platform::RunningWorkers() == 0; }));
     ASSERT_EQ(g_currentPage, PAGE_START);

@@ -29,17 +29,20 @@ const Json::Value* FileNamed(const Json::Value& scenario, const std::string& nam
 TEST(DefaultScenarioFactsTest, VersionsRowsFilesFoldersAndMarkerMatchTheScenario) {
   const Json::Value scenario = Scenario();
   ASSERT_EQ(static_cast<int>(scenario["versions"].size()), kScenarioVersions);
-  for (const ScenarioVersion& version : {kFreeVersion, kPaidVersion, kInstallerVersion}) {
+  // Only the free version's archive has a top folder, named like the archive without its extension.
+  const struct {
+    ScenarioVersion version;
+    const char* gameFolder;
+  } cases[] = {{kFreeVersion, "VellicorFree"}, {kPaidVersion, ""}, {kInstallerVersion, ""}};
+  for (const auto& [version, gameFolder] : cases) {
     const Json::Value& entry = scenario["versions"][version.row];
     EXPECT_EQ(entry["id"].asInt(), version.id) << version.row;
     EXPECT_EQ(entry["file"].asString(), version.file) << version.row;
     const Json::Value* file = FileNamed(scenario, version.file);
     ASSERT_NE(file, nullptr) << version.file;
     EXPECT_EQ((*file)["marker"].asString(), version.marker) << version.file;
-    // An archive with a top folder unpacks into the folder named like the archive without its extension.
-    const std::string name = version.file;
-    const std::string folder = (*file)["topFolder"].asBool() ? name.substr(0, name.rfind('.')) : "";
-    EXPECT_EQ(folder, version.gameFolder) << version.file;
+    EXPECT_EQ((*file)["topFolder"].asBool(), *gameFolder != '\0') << version.file;
+    EXPECT_STREQ(version.gameFolder, gameFolder) << version.file;
   }
   // The free version has no order; the paid one is paid after pending polls; the installer's own order
   // times out and its coupon order is paid.

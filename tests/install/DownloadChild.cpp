@@ -7,7 +7,7 @@
 #include "platform/DetachedWorkers.h"
 #include "service/Endpoint.h"
 #include "service/MainWindowLink.h"
-#include "workers/MainWindowStandIn.h"
+#include "support/MainWindowStandIn.h"
 
 #include <sys/resource.h>
 

@@ -9,10 +9,11 @@
 #include "service/MainWindowLink.h"
 #include "service/WorkerMessages.h"
 #include "support/LoopbackServer.h"
+#include "support/MainWindowStandIn.h"
 #include "support/SystemStoreStandIn.h"
 #include "support/TempFolder.h"
-#include "workers/MainWindowStandIn.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -103,9 +104,10 @@ TEST_F(DownloadTest, AnnouncedLengthGivesRisingPercentagesUpToAHundred) {
   server.Answer("/game.7z", support::Reply::File(body));
   const Outcome outcome = Download(server.Url("/game.7z"));
   EXPECT_EQ(outcome.results, kDone);
+  // The page shows 1 to 100, never falling back while the bytes arrive.
   ASSERT_GE(outcome.percents.size(), 2u);
+  EXPECT_THAT(outcome.percents, testing::Each(testing::AllOf(testing::Ge(1), testing::Le(100))));
   EXPECT_TRUE(std::is_sorted(outcome.percents.begin(), outcome.percents.end()));
-  EXPECT_GE(outcome.percents.front(), 0);
   EXPECT_EQ(outcome.percents.back(), 100);
   EXPECT_EQ(ReadFile(folder / "game.7z"), body);
 }

@@ -16,7 +16,7 @@
 #include "WizardPage.h"
 #include "platform/DetachedWorkers.h"
 #include "service/WorkerMessages.h"
-#include "workers/MainWindowStandIn.h"
+#include "support/MainWindowStandIn.h"
 
 namespace testarchive {
 

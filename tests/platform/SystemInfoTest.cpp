@@ -1,4 +1,5 @@
 #include "platform/SystemInfo.h"
+#include "support/KernelFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(OsVersion, ReadsTheRunningKernel) {
   EXPECT_EQ(platform::KernelRelease(), names.release);
   // Every Linux kernel release starts with its version number, so the fallback must not show here.
   EXPECT_NE(platform::OsVersion(), "0.0.0");
-  EXPECT_EQ(platform::OsVersion(), platform::OsVersionFromRelease(names.release));
+  EXPECT_EQ(platform::OsVersion(), support::KernelVersionFromUname()) << names.release;
 }
 
 TEST(IsWow64, OnlyA32BitBuildOnA64BitKernel) {
@@ -55,7 +56,8 @@ TEST(IsWow64, OnlyA32BitBuildOnA64BitKernel) {
     EXPECT_EQ(platform::IsWow64For(c.build32, c.machine), c.expected)
         << (c.build32 ? "32-bit build on " : "64-bit build on ") << c.machine;
   }
-  // A 64-bit build never runs under emulation, whatever the kernel.
+  // A 64-bit build never runs under emulation, whatever the kernel; a 32-bit one does on a 64-bit kernel.
+  EXPECT_EQ(platform::IsWow64(), support::Wow64FromUname());
   if (sizeof(void*) == 8) {
     EXPECT_EQ(platform::IsWow64(), 0);
   }

@@ -1,6 +1,6 @@
 #include "service/Identity.h"
 
-#include "platform/SystemInfo.h"
+#include "support/KernelFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(GetChannelId, ReadsTheRunningExecutablesName) {
 TEST(GetOsVersionString, IsTheRunningKernelsNumericVersion) {
   const std::string version = service::GetOsVersionString();
   EXPECT_TRUE(std::regex_match(version, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << version;
-  EXPECT_EQ(version, platform::OsVersionFromRelease(platform::KernelRelease()));
+  EXPECT_EQ(version, support::KernelVersionFromUname());
 }
 
 TEST(MakeIdentityBody, HoldsTheIdentityMembersWithTheirJsonTypes) {
@@ -58,9 +58,9 @@ TEST(MakeIdentityBody, HoldsTheIdentityMembersWithTheirJsonTypes) {
   EXPECT_TRUE(body["ver"].isString());
   EXPECT_EQ(body["ver"].asString(), "1.9.16.1");
   EXPECT_TRUE(body["osv"].isString());
-  EXPECT_EQ(body["osv"].asString(), service::GetOsVersionString());
+  EXPECT_EQ(body["osv"].asString(), support::KernelVersionFromUname());
   EXPECT_TRUE(body["osb"].isInt());
-  EXPECT_EQ(body["osb"].asInt(), service::IsWow64());
+  EXPECT_EQ(body["osb"].asInt(), support::Wow64FromUname());
   EXPECT_TRUE(body["mid"].isString());
   EXPECT_TRUE(std::regex_match(body["mid"].asString(), std::regex("[0-9A-F]{32}"))) << body["mid"].asString();
   EXPECT_TRUE(body["cid"].isString());

@@ -2,7 +2,6 @@
 
 #include "service/Endpoint.h"
 #include "service/Envelope.h"
-#include "service/VerifiedTransfer.h"
 #include "support/LoopbackServer.h"
 #include "support/SystemStoreStandIn.h"
 #include "support/TempFolder.h"
@@ -26,6 +25,10 @@ using namespace std::chrono_literals;
 
 constexpr char kBody[] = "{\n\t\"app\" : 2\n}";
 constexpr char kUntouched[] = "left as it was";
+// The service client's limits as the design states them, written out: at most 10 redirects followed and
+// 16 MiB read.
+constexpr std::size_t kRedirectLimit = 10;
+constexpr std::size_t kAnswerLimit = 16 << 20;
 
 class TransportTest : public ::testing::Test {
  protected:
@@ -202,16 +205,16 @@ TEST_F(TransportTest, EndlessRedirectsEnd) {
   const auto [delivered, answer] = Post("/loop");
   EXPECT_FALSE(delivered);
   EXPECT_EQ(answer, kUntouched);
-  EXPECT_EQ(server.RequestsTo("/loop").size(), static_cast<std::size_t>(service::kMaxRedirects) + 1);
+  EXPECT_EQ(server.RequestsTo("/loop").size(), kRedirectLimit + 1);
 }
 
 TEST_F(TransportTest, OversizedAnswerIsNotDelivered) {
-  server.Answer("/huge", Reply::Json(std::string(service::kMaxAnswerBytes + 1, ' ')));
-  server.Answer("/largest", Reply::Json(std::string(service::kMaxAnswerBytes, ' ')));
+  server.Answer("/huge", Reply::Json(std::string(kAnswerLimit + 1, ' ')));
+  server.Answer("/largest", Reply::Json(std::string(kAnswerLimit, ' ')));
   EXPECT_FALSE(Post("/huge").first);
   const auto [delivered, answer] = Post("/largest");
   EXPECT_TRUE(delivered);
-  EXPECT_EQ(answer.size(), service::kMaxAnswerBytes);
+  EXPECT_EQ(answer.size(), kAnswerLimit);
 }
 
 TEST_F(TransportTest, StalledServerMakesPostJsonGiveUp) {

@@ -145,6 +145,8 @@ TEST_F(AccessibleTest, ActionsDoWhatAClickDoes) {
   EXPECT_EQ(window_->notifications.size(), before);
 }
 
+// What the host is told; the ATK signals the GTK host makes of each kind are checked on a real window in
+// tests/uigtk/GtkAccessibleSignalsTest.cpp.
 TEST_F(AccessibleTest, ChangesAreAnnouncedToTheHost) {
   Announced();
   Host().Key(*window_, ui::kKeyTab);

@@ -122,6 +122,18 @@ TEST_F(LayoutTest, FixedHeightAndPosSetByCodeMoveTheControl) {
   EXPECT_EQ(window->FindControl("Btn")->GetPos(), (Rect{50, 45, 100, 30}));
 }
 
+// The tests are built strict: a misspelt name set from code stops the process and names itself, where the
+// same name in a layout file is the builder's error (BadLayoutTest below).
+TEST(LayoutDeathTest, AnUnknownAttributeSetFromCodeStopsATestBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ui::CListLabelElementUI item;
+  item.SetAttribute("height", "40");
+  EXPECT_EQ(item.GetFixedHeight(), 40);
+  EXPECT_DEATH(item.SetAttribute("heigth", "40"), "ListLabelElement has no attribute \"heigth\"");
+  ui::CVerticalLayoutUI list;
+  EXPECT_DEATH(list.SetAttribute("scrollstep", "10"), "VerticalLayout has no attribute \"scrollstep\"");
+}
+
 struct BadLayout {
   const char* name;
   const char* xml;

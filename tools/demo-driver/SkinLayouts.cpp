@@ -4,6 +4,7 @@
 
 #include "WizardNames.h"
 #include "skin/SkinPackage.h"
+#include "ui/ControlWalk.h"
 #include "ui/DpiScale.h"
 #include "ui/ImageRef.h"
 #include "ui/ImageStore.h"
@@ -64,14 +65,14 @@ LocatedControl Locate(const ui::CControlUI& control, int scale) {
   return LocatedControl{ToDevice(control.GetPos(), scale), image};
 }
 
-const ui::CControlUI* FindByBackground(const ui::CControlUI& control, const std::string& image) {
-  if (control.GetBkImage() == image) return &control;
-  if (const auto* container = dynamic_cast<const ui::CContainerUI*>(&control)) {
-    for (int i = 0; i < container->GetCount(); ++i) {
-      if (const ui::CControlUI* found = FindByBackground(*container->GetItemAt(i), image)) return found;
-    }
-  }
-  return nullptr;
+const ui::CControlUI* FindByBackground(const ui::CControlUI& root, const std::string& image) {
+  const ui::CControlUI* found = nullptr;
+  ui::WalkControls(root, [&](const ui::CControlUI& control, int) {
+    if (control.GetBkImage() != image) return ui::WalkStep::kInto;
+    found = &control;
+    return ui::WalkStep::kStop;
+  });
+  return found;
 }
 
 // The combo with `rows` rows as the wizard adds them, opened.

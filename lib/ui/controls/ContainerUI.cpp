@@ -71,14 +71,15 @@ void CContainerUI::EnableScrollBar(bool enable) {
   NeedLayout();
 }
 
-// The window's shared scroll bar look first, then this container's own.
+// The window's shared scroll bar look first, then this container's own. Both lists come from the layout
+// file, not from code, so their names go through the builder's lenient entry.
 void CContainerUI::StyleScrollBar() {
   if (!vscroll_) return;
   vscroll_->SetContext(Context());
   if (Context()) {
-    for (const auto& [name, value] : Context()->ScrollBarDefaults()) vscroll_->SetAttribute(name, value);
+    for (const auto& [name, value] : Context()->ScrollBarDefaults()) vscroll_->ApplyAttribute(name, value);
   }
-  for (const auto& [name, value] : vscrollStyle_) vscroll_->SetAttribute(name, value);
+  for (const auto& [name, value] : vscrollStyle_) vscroll_->ApplyAttribute(name, value);
 }
 
 void CContainerUI::SetContext(ControlContext* context) {

@@ -1,11 +1,28 @@
 #include "ui/controls/ControlUI.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "ui/AttributeValues.h"
 #include "ui/ControlContext.h"
 #include "ui/Painter.h"
 #include "ui/controls/ContainerUI.h"
 
 namespace ui {
+namespace {
+
+// A name no control knows, set from code, is a slip of the caller (a layout file's unknown names are the
+// builder's errors instead). Test builds stop at once so that the test that reached it fails; the
+// product says so and goes on.
+void UnknownAttributeFromCode(std::string_view controlClass, std::string_view name) {
+  std::fprintf(stderr, "ui: %.*s has no attribute \"%.*s\"\n", static_cast<int>(controlClass.size()),
+               controlClass.data(), static_cast<int>(name.size()), name.data());
+#ifdef WIZARD_STRICT_ATTRIBUTES
+  std::abort();
+#endif
+}
+
+}  // namespace
 
 CControlUI::CControlUI() = default;
 
@@ -14,7 +31,7 @@ CControlUI::~CControlUI() {
 }
 
 void CControlUI::SetAttribute(std::string_view name, std::string_view value) {
-  ApplyAttribute(name, value);
+  if (!ApplyAttribute(name, value)) UnknownAttributeFromCode(GetClass(), name);
 }
 
 bool CControlUI::ApplyAttribute(std::string_view name, std::string_view value) {

@@ -25,7 +25,8 @@ class CControlUI {
   CControlUI& operator=(const CControlUI&) = delete;
 
   const std::string& GetName() const { return name_; }
-  // Sets one attribute by name; unknown names and malformed values change nothing.
+  // Sets one attribute by name from code; malformed values change nothing. An unknown name is a slip of
+  // the caller: reported on stderr, and fatal in the test builds.
   virtual void SetAttribute(std::string_view name, std::string_view value);
   virtual void SetText(const std::string& text);
   const std::string& GetText() const { return text_; }
@@ -46,7 +47,8 @@ class CControlUI {
 
   // The class name shown in layout dumps ("Button", "Text", ...).
   virtual std::string_view GetClass() const { return "Control"; }
-  // As SetAttribute, but tells whether the name is one this control knows.
+  // As SetAttribute, but tells whether the name is one this control knows: the layout builder's entry,
+  // which turns an unknown name into an error with the file and line.
   virtual bool ApplyAttribute(std::string_view name, std::string_view value);
 
   // Layout: a floating control is placed by its "pos" (and "floatalign"); the others are stacked by their

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "MainWindowStandIn.h"
 #include "service/Endpoint.h"
 #include "service/VersionRequest.h"
 #include "service/WorkerMessages.h"
 #include "support/LoopbackServer.h"
+#include "support/MainWindowStandIn.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "MainWindowStandIn.h"
 #include "platform/DetachedWorkers.h"
 #include "service/CatalogueRequest.h"
 #include "service/Endpoint.h"
@@ -17,6 +16,7 @@
 #include "service/RunReport.h"
 #include "service/VersionRequest.h"
 #include "support/LoopbackServer.h"
+#include "support/MainWindowStandIn.h"
 
 namespace {
 

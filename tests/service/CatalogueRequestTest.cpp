@@ -6,13 +6,13 @@
 #include <thread>
 #include <vector>
 
-#include "MainWindowStandIn.h"
 #include "service/CatalogueAtStart.h"
 #include "service/CatalogueRequest.h"
 #include "service/Endpoint.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
 #include "support/LoopbackServer.h"
+#include "support/MainWindowStandIn.h"
 
 namespace {
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atk/atk.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "ui/Host.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace ui {
+
+// The ATK objects of one window, one per node of the toolkit's accessible tree, built when an assistive
+// technology first asks. At each change the toolkit announces, the tree is read again and only what that
+// kind of change is about is compared and announced on the objects:
+//
+//   change     what the objects emit
+//   kChildren  children-changed::add and ::remove on the parent (new objects made, gone ones defunct;
+//              roles, places and bounds follow without a signal)
+//   kName      property-change::accessible-name
+//   kState     state-change:: enabled and sensitive, visible and showing, focusable, selected, expanded
+//   kFocus     state-change::focused, on the object that lost the focus and on the one that took it
+//   kValue     property-change::accessible-value and value-changed
+//
+// What a change does not cover keeps its last announced value until its own change comes.
+class AtkTree {
+ public:
+  AtkTree(AtkObject* window, HostWindowEvents& events);
+  ~AtkTree();
+  AtkTree(const AtkTree&) = delete;
+  AtkTree& operator=(const AtkTree&) = delete;
+
+  // Cuts every object off the toolkit; they become defunct.
+  void Detach();
+  void Changed(AccessibleChange change);
+
+  int CountWindowChildren();
+  AtkObject* RefWindowChild(int index);
+  // A new reference to the object of a node; null when the node has none.
+  AtkObject* RefObject(std::uintptr_t id) const;
+  // Runs the node's action from the loop: an assistive technology waits for the answer to its call, and
+  // the action may run a modal dialog.
+  bool ScheduleAction(std::uintptr_t id);
+  GtkWidget* Widget() const;
+
+ private:
+  void Build();
+  void Refresh(unsigned kinds);
+  std::vector<std::uintptr_t> SyncChildren(AtkObject* parent, const std::vector<std::uintptr_t>& before,
+                                           const std::vector<AccessibleNode>& nodes, bool announce,
+                                           std::set<std::uintptr_t>& seen);
+  void Compare(const std::vector<AccessibleNode>& nodes, unsigned kinds);
+
+  AtkObject* window_;
+  HostWindowEvents* events_;
+  std::map<std::uintptr_t, AtkObject*> objects_;
+  std::vector<std::uintptr_t> windowChildren_;
+  bool built_ = false;
+  bool refreshing_ = false;
+  unsigned pending_ = 0;  // the kinds announced while the tree was being read
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace ui

@@ -1,0 +1,210 @@
+// What the real GTK host tells ATK for each kind of change: the signals the ATK objects of a window emit,
+// as an assistive technology's bridge receives them, one change at a time.
+#include <atk/atk.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DisplayTools.h"
+#include "TestSkin.h"
+#include "ui/WindowCore.h"
+#include "ui/controls/ButtonUI.h"
+#include "ui/controls/ComboUI.h"
+#include "ui/controls/ListLabelElementUI.h"
+#include "ui/controls/ProgressUI.h"
+#include "ui/controls/VerticalLayoutUI.h"
+
+namespace uigtk {
+namespace {
+
+// The window's children in the test skin's layout order, with their roles, so each object gets a name.
+struct Child {
+  const char* control;
+  AtkRole role;
+};
+constexpr Child kChildren[] = {
+    {"Btn", ATK_ROLE_PUSH_BUTTON},  {"BtnCorner", ATK_ROLE_PUSH_BUTTON}, {"Label", ATK_ROLE_LABEL},
+    {"Folder", ATK_ROLE_LABEL},     {"PageText", ATK_ROLE_LABEL},        {"PageCorner", ATK_ROLE_PUSH_BUTTON},
+    {"Bar", ATK_ROLE_PROGRESS_BAR}, {"Versions", ATK_ROLE_COMBO_BOX},    {"Nine", ATK_ROLE_PUSH_BUTTON},
+};
+
+// Every signal of interest from the window's object and its descendants, as "who signal detail".
+class SignalLog {
+ public:
+  // The window's own states and properties are GTK's; of the window only its children are watched.
+  void Watch(AtkObject* object, const std::string& who, bool childrenOnly = false) {
+    names_[object] = who;
+    if (!childrenOnly) {
+      g_signal_connect(object, "state-change", G_CALLBACK(OnState), this);
+      g_signal_connect(object, "property-change", G_CALLBACK(OnProperty), this);
+    }
+    g_signal_connect(object, "children-changed::add", G_CALLBACK(OnAdd), this);
+    g_signal_connect(object, "children-changed::remove", G_CALLBACK(OnRemove), this);
+    if (ATK_IS_VALUE(object)) g_signal_connect(object, "value-changed", G_CALLBACK(OnValue), this);
+  }
+  void Forget() {
+    for (const auto& [object, who] : names_) g_signal_handlers_disconnect_by_data(object, this);
+  }
+  std::vector<std::string> lines;
+
+ private:
+  std::string Name(gpointer object) const {
+    const auto found = names_.find(static_cast<AtkObject*>(object));
+    return found == names_.end() ? "new" : found->second;
+  }
+  static void OnState(AtkObject* object, gchar* state, gboolean on, gpointer self) {
+    auto* log = static_cast<SignalLog*>(self);
+    log->lines.push_back(log->Name(object) + " state " + state + (on ? " on" : " off"));
+  }
+  static void OnProperty(AtkObject* object, AtkPropertyValues* values, gpointer self) {
+    auto* log = static_cast<SignalLog*>(self);
+    log->lines.push_back(log->Name(object) + " property " + values->property_name);
+  }
+  static void OnAdd(AtkObject* object, guint index, gpointer child, gpointer self) {
+    auto* log = static_cast<SignalLog*>(self);
+    log->lines.push_back(log->Name(object) + " add " + std::to_string(index) + " " + log->Name(child));
+  }
+  static void OnRemove(AtkObject* object, guint index, gpointer child, gpointer self) {
+    auto* log = static_cast<SignalLog*>(self);
+    log->lines.push_back(log->Name(object) + " remove " + std::to_string(index) + " " + log->Name(child));
+  }
+  static void OnValue(AtkObject* object, gdouble value, gchar*, gpointer self) {
+    auto* log = static_cast<SignalLog*>(self);
+    log->lines.push_back(log->Name(object) + " value " + std::to_string(static_cast<int>(value)));
+  }
+
+  std::map<AtkObject*, std::string> names_;
+};
+
+struct ChangeCase {
+  const char* name;
+  std::function<void(uitest::TestWindow&)> change;
+  std::vector<std::string> expected;
+};
+
+class GtkAccessibleSignalsTest : public testing::TestWithParam<ChangeCase> {
+ protected:
+  void SetUp() override {
+    auto host = std::make_unique<ui::GtkHost>();
+    host_ = host.get();
+    ui::SetHost(std::move(host));
+    uitest::UseTestSkin();
+  }
+  void TearDown() override {
+    log_.Forget();
+    for (AtkObject* object : refs_) g_object_unref(object);
+    window_.reset();
+    ui::SetHost(nullptr);
+  }
+
+  // Names the object's descendants by their places ("Versions.0" is the combo's list, "Versions.0.1" its
+  // second item) and logs their signals.
+  void WatchTree(AtkObject* object, const std::string& who) {
+    log_.Watch(object, who);
+    for (int i = 0; i < atk_object_get_n_accessible_children(object); ++i) {
+      AtkObject* child = atk_object_ref_accessible_child(object, i);
+      refs_.push_back(child);
+      WatchTree(child, who + "." + std::to_string(i));
+    }
+  }
+
+  ui::GtkHost* host_ = nullptr;
+  std::unique_ptr<uitest::TestWindow> window_;
+  SignalLog log_;
+  std::vector<AtkObject*> refs_;
+};
+
+TEST_P(GtkAccessibleSignalsTest, EachKindOfChangeEmitsItsOwnAtkSignals) {
+  const ChangeCase& c = GetParam();
+  window_ = std::make_unique<uitest::TestWindow>();
+  ASSERT_TRUE(window_->Create(nullptr, "Signals"));
+  auto* combo = window_->FindControl<ui::CComboUI>("Versions");
+  for (const char* text : {"一", "二"}) {
+    auto* item = new ui::CListLabelElementUI;
+    item->SetAttribute("text", text);
+    combo->Add(item);
+  }
+  auto& native = static_cast<ui::GtkHostWindow&>(*window_->GetHostWindow());
+  AtkObject* atk = gtk_widget_get_accessible(GTK_WIDGET(native.NativeWindow()));
+  ASSERT_EQ(atk_object_get_n_accessible_children(atk), static_cast<int>(std::size(kChildren)));
+  log_.Watch(atk, "window", true);
+  for (int i = 0; i < atk_object_get_n_accessible_children(atk); ++i) {
+    AtkObject* child = atk_object_ref_accessible_child(atk, i);
+    refs_.push_back(child);
+    ASSERT_EQ(atk_object_get_role(child), kChildren[i].role) << kChildren[i].control;
+    WatchTree(child, kChildren[i].control);
+  }
+
+  c.change(*window_);
+  // Reading the tree settles what the change moved; the signals come from that or from the change itself.
+  // However the wait ends, the whole log is compared.
+  window_->GetCore()->OnAccessibleTree();
+  PumpUntil(*host_, [&] { return log_.lines.size() >= c.expected.size(); });
+  Drain();
+  EXPECT_THAT(log_.lines, testing::UnorderedElementsAreArray(c.expected));
+}
+
+void Tab(uitest::TestWindow& window) {
+  window.GetCore()->OnKey(ui::kKeyTab, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GtkAccessibleSignalsTest,
+    testing::Values(
+        ChangeCase{"Name",
+                   [](uitest::TestWindow& w) { w.FindControl("PageText")->SetText("other"); },
+                   {"PageText property accessible-name"}},
+        ChangeCase{"Tooltip",
+                   [](uitest::TestWindow& w) { w.FindControl("Nine")->SetAttribute("tooltip", "九"); },
+                   {"Nine property accessible-name"}},
+        ChangeCase{"Disabled",
+                   [](uitest::TestWindow& w) { w.FindControl("Btn")->SetEnabled(false); },
+                   {"Btn state enabled off", "Btn state sensitive off"}},
+        ChangeCase{
+            "Opened",
+            [](uitest::TestWindow& w) { w.FindControl<ui::CComboUI>("Versions")->OpenDropBox(); },
+            {"Versions state expanded on", "Versions.0 state visible on", "Versions.0 state showing on",
+             "Versions.0.0 state visible on", "Versions.0.0 state showing on",
+             "Versions.0.1 state visible on", "Versions.0.1 state showing on"}},
+        ChangeCase{"Selected",
+                   [](uitest::TestWindow& w) { w.FindControl<ui::CComboUI>("Versions")->SelectItem(1); },
+                   {"Versions.0.1 state selected on", "Versions property accessible-name"}},
+        ChangeCase{"SelectedAgain",
+                   [](uitest::TestWindow& w) {
+                     w.FindControl<ui::CComboUI>("Versions")->SelectItem(1);
+                     w.FindControl<ui::CComboUI>("Versions")->SelectItem(0);
+                   },
+                   {"Versions.0.1 state selected on", "Versions property accessible-name",
+                    "Versions.0.1 state selected off", "Versions.0.0 state selected on",
+                    "Versions property accessible-name"}},
+        ChangeCase{"Focus", Tab, {"Btn state focused on"}},
+        ChangeCase{"FocusMoves",
+                   [](uitest::TestWindow& w) {
+                     Tab(w);
+                     Tab(w);
+                   },
+                   {"Btn state focused on", "Btn state focused off", "BtnCorner state focused on"}},
+        ChangeCase{"Value",
+                   [](uitest::TestWindow& w) { w.FindControl<ui::CProgressUI>("Bar")->SetValue(42); },
+                   {"Bar property accessible-value", "Bar value 42"}},
+        ChangeCase{"Hidden",
+                   [](uitest::TestWindow& w) { w.FindControl("Page")->SetVisible(false); },
+                   {"window remove 4 PageText", "window remove 5 PageCorner", "window remove 6 Bar",
+                    "PageText state defunct on", "PageCorner state defunct on", "Bar state defunct on"}},
+        ChangeCase{"Added",
+                   [](uitest::TestWindow& w) {
+                     auto* row = new ui::CButtonUI;
+                     row->SetAttribute("text", "row");
+                     w.FindControl<ui::CVerticalLayoutUI>("List")->Add(row);
+                   },
+                   {"window add 4 new"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace uigtk
