@@ -45,6 +45,7 @@ UniqueFd BeneathWriter::OpenOrMakeFolder(int parent, const std::string& name) {
   UniqueFd folder(openat(parent, name.c_str(), kWalk));
   if (!folder && errno == ENOENT) {
     // A folder the archive names only as a parent: made as the umask allows, like bsdtar does.
+    if (takeParentFolder_ && !takeParentFolder_()) return {};
     if (mkdirat(parent, name.c_str(), kAllowedBits) != 0 && errno != EEXIST) return {};
     folder = UniqueFd(openat(parent, name.c_str(), kWalk));
     struct stat info {};

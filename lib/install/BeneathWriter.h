@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ class BeneathWriter {
 
   // That file (the archive being read) is never removed or replaced.
   void Protect(dev_t device, ino_t inode);
+  // Asked before each folder that the writer makes as the parent of an entry; false refuses it, and the
+  // entry fails. Such folders cost what the folders the archive names cost.
+  void BeforeParentFolder(std::function<bool()> take) { takeParentFolder_ = std::move(take); }
 
   bool MakeFolder(const EntryPath& path, mode_t mode, const EntryTimes& times);
   // A new regular file open for writing, with the mode it keeps.
@@ -92,6 +96,7 @@ class BeneathWriter {
   UniqueFd root_;
   mode_t umask_ = 022;
   bool hardLinks_;
+  std::function<bool()> takeParentFolder_;
   std::vector<Level> chain_;  // the folders of the last entry, from the destination down
   std::unordered_set<Key, KeyHash> madeFiles_;
   std::unordered_set<Key, KeyHash> madeFolders_;

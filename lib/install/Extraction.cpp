@@ -16,8 +16,8 @@
 #include "install/ArchiveMeasure.h"
 #include "install/BeneathWriter.h"
 #include "install/ExtractionBounds.h"
+#include "install/ExtractionBudget.h"
 #include "install/Percent.h"
-#include "install/SpaceBound.h"
 #include "install/ThreadUtf8Locale.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
@@ -103,21 +103,21 @@ class Extraction {
  public:
   Extraction(archive* reader, BeneathWriter& writer, const ExtractionBounds& bounds, std::size_t room,
              std::int64_t total)
-      : reader_(reader),
-        writer_(writer),
-        bounds_(bounds),
-        space_(writer.root(), bounds.reserve),
-        room_(room) {
+      : reader_(reader), writer_(writer), budget_(writer.root(), bounds), room_(room) {
     progress_.total = total;
+    writer_.BeforeParentFolder([this] { return budget_.TakeEntry(); });
   }
+  ~Extraction() { writer_.BeforeParentFolder({}); }
+  Extraction(const Extraction&) = delete;
+  Extraction& operator=(const Extraction&) = delete;
 
   // Every entry in turn; true at the end of the archive.
   bool Run() {
     archive_entry* entry = nullptr;
-    for (std::int64_t count = 0;; ++count) {
+    for (;;) {
       const int result = archive_read_next_header(reader_, &entry);
       if (result == ARCHIVE_EOF) return true;
-      if (result != ARCHIVE_OK || count >= bounds_.maxEntries || !Place(entry)) return false;
+      if (result != ARCHIVE_OK || !budget_.TakeEntry() || !Place(entry)) return false;
     }
   }
 
@@ -131,8 +131,6 @@ class Extraction {
     const EntryKind kind = KindOf(entry);
     // The destination itself ("." or "./") is never changed.
     if (path->empty()) return kind == EntryKind::kFolder;
-    // Each entry takes at least a block of the file system (its inode and folder record besides).
-    if (!space_.Take(1)) return false;
     const EntryTimes times = TimesOf(entry);
     switch (kind) {
       case EntryKind::kFolder:
@@ -181,7 +179,7 @@ class Extraction {
       const int result = archive_read_data_block(reader_, &block, &length, &offset);
       if (result == ARCHIVE_EOF) return true;
       if (result != ARCHIVE_OK || offset < 0) return false;
-      if (!space_.Take(static_cast<std::int64_t>(length))) return false;
+      if (!budget_.TakeBytes(static_cast<std::int64_t>(length))) return false;
       if (!WriteAll(file, block, length, offset)) return false;
       end = std::max<std::int64_t>(end, offset + static_cast<std::int64_t>(length));
       if (!ReportProgress(progress_, length)) return false;
@@ -190,8 +188,7 @@ class Extraction {
 
   archive* reader_;
   BeneathWriter& writer_;
-  const ExtractionBounds& bounds_;
-  SpaceBound space_;
+  ExtractionBudget budget_;
   std::size_t room_;
   Progress progress_;
 };

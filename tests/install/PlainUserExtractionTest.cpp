@@ -1,7 +1,6 @@
 // Extractions run as a plain user, as the player runs them: archives that try to change what lies outside
 // the destination, the destination itself or a file already in it, and the bounds on what is written.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -206,14 +205,8 @@ TEST_F(PlainUserExtractionTest, StopsBeforeLeavingLessThan64MibFree) {
   const fs::path small = root() / "small";
   fs::create_directories(small);
 
-  enum : int { kDone, kNoMount, kNoUser, kFitsFailed, kOverflowExtracted, kReserveTaken, kUnusable };
-  const int outcome = InChild([&] {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", small.c_str(), "tmpfs", 0, "size=96m,mode=0755,uid=65534,gid=65534") != 0) {
-      return int{kNoMount};
-    }
-    if (!BecomePlainUser()) return int{kNoUser};
-    ShowInstallPageHere();
+  enum : int { kDone, kFitsFailed, kOverflowExtracted, kReserveTaken, kUnusable };
+  const int outcome = InMountedFileSystem(small, TmpfsMount(small, "size=96m"), [&] {
     fs::create_directories(small / "a");
     fs::create_directories(small / "b");
     if (!install::ExtractArchive(fits.string(), (small / "a").string())) return int{kFitsFailed};
