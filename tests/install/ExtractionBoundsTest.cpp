@@ -66,17 +66,17 @@ TEST_F(ExtractionTest, FoldersMadeAsParentsCountAsEntries) {
   EXPECT_EQ(Outside(), outside);
 }
 
-// On ext4 every folder takes a block. A 2 MiB zip of 40 files, each 500 folders deep (20,000 folders,
-// 78 MiB of folder blocks), stops before the 88 MiB file system (an image through a loop device, mounted
-// in the child's own namespace) keeps less than 64 MiB free; the folders cost nothing before, and the
-// extraction filled the file system.
+// On ext4 every folder takes a block. A zip of under 100 KiB holding 40 files, each 500 folders deep
+// (20,000 folders, 78 MiB of folder blocks), stops before the 88 MiB file system (an image through a loop
+// device, mounted in the child's own namespace) keeps less than 64 MiB free; the folders alone would leave
+// 8 MiB.
 TEST_F(ExtractionTest, FoldersMadeAsParentsTakeSpace) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting an image needs root";
   const fs::path archive = root() / "deep.zip";
   std::vector<Entry> entries;
   for (int i = 0; i < 40; ++i) entries.push_back(File(Deep("e" + std::to_string(i), 500, "f"), ""));
   ASSERT_TRUE(WriteArchive(archive, Format::kZip, entries));
-  ASSERT_LT(fs::file_size(archive), 3u << 20);
+  ASSERT_LT(fs::file_size(archive), 100u << 10);
   const fs::path image = root() / "ext4.img";
   const std::string mkfs =
       "mkfs.ext4 -q -F -b 4096 -m 0 -N 30000 -O ^has_journal '" + image.string() + "' 96M > /dev/null";
