@@ -120,9 +120,9 @@ UniqueFd BeneathWriter::CreateFile(const EntryPath& path, mode_t mode) {
   return file;
 }
 
-bool BeneathWriter::FinishFile(UniqueFd file, std::int64_t written, std::int64_t size,
+bool BeneathWriter::FinishFile(UniqueFd file, std::int64_t filled, std::int64_t end,
                                const EntryTimes& times) {
-  if (written < size && ftruncate(file.get(), size) != 0) return false;
+  if (filled < end && ftruncate(file.get(), end) != 0) return false;
   const timespec both[2] = {times.access, times.modification};
   if (futimens(file.get(), both) != 0) return false;
   if (hardLinks_) {

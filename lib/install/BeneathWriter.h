@@ -55,9 +55,10 @@ class BeneathWriter {
   bool MakeFolder(const EntryPath& path, mode_t mode, const EntryTimes& times);
   // A new regular file open for writing, with the mode it keeps.
   UniqueFd CreateFile(const EntryPath& path, mode_t mode);
-  // After the data: extends the file to `size` when less was written (as the data it lacks, a hole),
-  // sets its times and closes it; from then on a hard link may name it.
-  bool FinishFile(UniqueFd file, std::int64_t written, std::int64_t size, const EntryTimes& times);
+  // After the data, of which the last byte written ends at `filled` and the data itself at `end` (later
+  // when it ends in a hole): gives the file that length, sets its times and closes it; from then on a hard
+  // link may name it.
+  bool FinishFile(UniqueFd file, std::int64_t filled, std::int64_t end, const EntryTimes& times);
   bool MakeSymlink(const EntryPath& path, const std::string& target, const EntryTimes& times);
   // A hard link to a regular file that this writer made.
   bool MakeHardLink(const EntryPath& path, const EntryPath& target);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -162,16 +163,22 @@ class Extraction {
   bool PlaceFile(archive_entry* entry, const EntryPath& path, const EntryTimes& times) {
     UniqueFd file = writer_.CreateFile(path, archive_entry_perm(entry));
     if (!file) return false;
-    std::int64_t end = 0;
-    const bool copied = CopyData(file.get(), end);
-    const std::int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-    // A file cut short still ends at its declared size, as libarchive's own writer leaves it; the rest is
-    // a hole, which takes no space.
-    const bool finished = writer_.FinishFile(std::move(file), end, size, times);
-    return copied && finished;
+    FileData data;
+    const bool copied = CopyData(file.get(), data);
+    const bool finished = writer_.FinishFile(std::move(file), data.filled, data.end, times);
+    // Less data than the header declares is a damaged archive, not a file to be made up with a hole.
+    const bool whole = !archive_entry_size_is_set(entry) || data.end >= archive_entry_size(entry);
+    return copied && finished && whole;
   }
 
-  bool CopyData(int file, std::int64_t& end) {
+  // Where a file's data ends: the end of its last block (an empty block past the others ends a sparse file
+  // in a hole), and of its last block that held bytes.
+  struct FileData {
+    std::int64_t end = 0;
+    std::int64_t filled = 0;
+  };
+
+  bool CopyData(int file, FileData& data) {
     for (;;) {
       const void* block = nullptr;
       std::size_t length = 0;
@@ -179,9 +186,14 @@ class Extraction {
       const int result = archive_read_data_block(reader_, &block, &length, &offset);
       if (result == ARCHIVE_EOF) return true;
       if (result != ARCHIVE_OK || offset < 0) return false;
-      if (!budget_.TakeBytes(static_cast<std::int64_t>(length))) return false;
+      std::int64_t blockEnd = 0;
+      if (__builtin_add_overflow(offset, length, &blockEnd)) return false;
+      // A hole before the block costs what it would where files cannot be sparse (exFAT, FAT).
+      const std::int64_t hole = std::max<std::int64_t>(offset - data.end, 0);
+      if (!budget_.TakeBytes(hole + static_cast<std::int64_t>(length))) return false;
       if (!WriteAll(file, block, length, offset)) return false;
-      end = std::max<std::int64_t>(end, offset + static_cast<std::int64_t>(length));
+      data.end = std::max(data.end, blockEnd);
+      if (length > 0) data.filled = std::max(data.filled, blockEnd);
       if (!ReportProgress(progress_, length)) return false;
     }
   }

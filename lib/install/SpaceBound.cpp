@@ -11,6 +11,7 @@ namespace {
 // Between two looks at the file system at most this much is taken on trust.
 constexpr std::int64_t kLookEvery = std::int64_t{8} << 20;
 constexpr std::int64_t kLookEveryInodes = 1024;
+constexpr std::int64_t kLargestTake = std::int64_t{1} << 60;
 
 std::int64_t Clamped(unsigned long long value) {
   return value > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(value);
@@ -19,6 +20,8 @@ std::int64_t Clamped(unsigned long long value) {
 }  // namespace
 
 bool SpaceBound::Take(std::int64_t bytes, std::int64_t inodes) {
+  // No file system holds this much; the bound keeps the rounding below from overflowing.
+  if (bytes > kLargestTake) return false;
   bytes = (bytes + block_ - 1) / block_ * block_;
   if (bytes <= left_ && inodes <= inodesLeft_) {
     left_ -= bytes;

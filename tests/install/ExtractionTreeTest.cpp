@@ -165,11 +165,11 @@ TEST_P(ExtractionStopTest, StopsAtTheNextBlockWithoutAWord) {
   });
 
   EXPECT_EQ(outcome.messages, std::vector<unsigned>{MSG_EXTRACT_PROGRESS});
-  // The first blocks of a.bin stay; the writer leaves the file at its declared size.
+  // The blocks of a.bin written before the stop stay, and nothing more: the file is as long as they are.
   const std::string written = ReadBytes(download_ / "a.bin");
-  ASSERT_EQ(written.size(), a.size());
-  EXPECT_EQ(written.substr(0, 1000), a.substr(0, 1000));
-  EXPECT_NE(written, a);
+  ASSERT_GE(written.size(), 1000u);
+  ASSERT_LT(written.size(), a.size());
+  EXPECT_EQ(written, a.substr(0, written.size()));
   EXPECT_FALSE(std::filesystem::exists(download_ / "b.bin"));
   EXPECT_FALSE(std::filesystem::exists(download_ / "c.bin"));
   EXPECT_TRUE(std::filesystem::exists(archive));

@@ -68,7 +68,8 @@ std::string RawZip(const std::vector<RawZipEntry>& entries) {
     Put32(common, DosTime());
     Put32(common, crc);
     Put32(common, static_cast<std::uint32_t>(entry.data.size()));
-    Put32(common, static_cast<std::uint32_t>(entry.data.size()));
+    Put32(common,
+          static_cast<std::uint32_t>(entry.declaredSize < 0 ? entry.data.size() : entry.declaredSize));
     Put16(common, static_cast<unsigned>(entry.name.size()));
     Put16(common, static_cast<unsigned>(extra.size()));
 

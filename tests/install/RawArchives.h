@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,10 @@ struct RawZipEntry {
   std::string name;  // the header's bytes, in whatever code page
   std::string data;
   bool folder = false;
-  bool utf8Flag = false;    // general purpose bit 11: the name is UTF-8
-  std::string unicodePath;  // an Info-ZIP Unicode path field with this UTF-8 name; none when empty
-  unsigned unixMode = 0;    // type and permissions as a Unix zip tool stores them; 0: made on Windows
+  bool utf8Flag = false;           // general purpose bit 11: the name is UTF-8
+  std::string unicodePath;         // an Info-ZIP Unicode path field with this UTF-8 name; none when empty
+  unsigned unixMode = 0;           // type and permissions as a Unix zip tool stores them; 0: made on Windows
+  std::int64_t declaredSize = -1;  // the uncompressed size the headers claim; the data's own when negative
 };
 std::string RawZip(const std::vector<RawZipEntry>& entries);
 
