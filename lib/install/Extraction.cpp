@@ -217,7 +217,8 @@ bool ExtractArchiveWithin(const std::string& archivePath, const std::string& des
   const ThreadUtf8Locale utf8;
   const std::optional<std::string> root = RealFolder(destinationFolder);
   if (!root || root->size() + 1 >= PATH_MAX) return false;
-  const ArchiveSurvey survey = SurveyArchive(archivePath);
+  const ArchiveSurvey survey = SurveyArchive(archivePath, bounds.maxEntries);
+  if (survey.tooManyEntries) return false;
   const ArchiveReader reader = OpenArchiveReader(archivePath, survey.zipNamesCp936);
   if (!reader) return false;
   BeneathWriter writer(*root, survey.hardLinks);

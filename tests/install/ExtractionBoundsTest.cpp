@@ -51,6 +51,22 @@ FreeOnDisk FreeOn(const fs::path& folder) {
   return {static_cast<std::uint64_t>(fileSystem.f_bavail) * fileSystem.f_frsize, fileSystem.f_favail};
 }
 
+// An archive with more entries than the bound fails before anything is written: the survey of its headers
+// stops at the bound.
+TEST_F(ExtractionTest, AnArchiveOverTheEntryBoundFailsBeforeWritingAnything) {
+  const fs::path archive = root() / "many.7z";
+  std::vector<Entry> entries;
+  for (int i = 0; i < 30; ++i) entries.push_back(File(std::to_string(i), "x"));
+  ASSERT_TRUE(WriteArchive(archive, Format::kSevenZip, entries));
+  const auto outside = Outside();
+
+  install::ExtractionBounds bounds;
+  bounds.maxEntries = 20;
+  EXPECT_EQ(ExtractAsPlainUser(archive, download_, bounds), false);
+  EXPECT_EQ(ListTree(download_), (std::map<std::string, Node>{}));
+  EXPECT_EQ(Outside(), outside);
+}
+
 // One file 30 folders deep is 31 entries.
 TEST_F(ExtractionTest, FoldersMadeAsParentsCountAsEntries) {
   const fs::path archive = root() / "deep.zip";
