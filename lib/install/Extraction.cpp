@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "install/ArchiveEntryPaths.h"
 #include "install/ArchiveHandles.h"
@@ -20,6 +22,7 @@
 #include "install/ExtractionBudget.h"
 #include "install/Percent.h"
 #include "install/ThreadUtf8Locale.h"
+#include "install/TopLevelName.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
@@ -102,9 +105,13 @@ bool WriteAll(int file, const void* block, std::size_t length, std::int64_t offs
 
 class Extraction {
  public:
-  Extraction(archive* reader, BeneathWriter& writer, const ExtractionBounds& bounds, std::size_t room,
-             std::int64_t total)
-      : reader_(reader), writer_(writer), budget_(writer.root(), bounds), room_(room) {
+  Extraction(archive* reader, BeneathWriter& writer, const ExtractionBounds& bounds, std::string archiveName,
+             std::size_t room, std::int64_t total)
+      : reader_(reader),
+        writer_(writer),
+        budget_(writer.root(), bounds),
+        archiveName_(std::move(archiveName)),
+        room_(room) {
     progress_.total = total;
     writer_.BeforeParentFolder([this] { return budget_.TakeEntry(); });
   }
@@ -132,6 +139,7 @@ class Extraction {
     const EntryKind kind = KindOf(entry);
     // The destination itself ("." or "./") is never changed.
     if (path->empty()) return kind == EntryKind::kFolder;
+    if (!IsAllowedTopLevelName(path->front(), archiveName_)) return false;
     const EntryTimes times = TimesOf(entry);
     switch (kind) {
       case EntryKind::kFolder:
@@ -201,6 +209,7 @@ class Extraction {
   archive* reader_;
   BeneathWriter& writer_;
   ExtractionBudget budget_;
+  std::string archiveName_;
   std::size_t room_;
   Progress progress_;
 };
@@ -226,7 +235,8 @@ bool ExtractArchiveWithin(const std::string& archivePath, const std::string& des
   struct stat archiveFile {};
   if (stat(archivePath.c_str(), &archiveFile) == 0) writer.Protect(archiveFile.st_dev, archiveFile.st_ino);
 
-  Extraction extraction(reader.get(), writer, bounds, PATH_MAX - root->size() - 1, survey.total);
+  Extraction extraction(reader.get(), writer, bounds, std::filesystem::path(archivePath).filename().string(),
+                        PATH_MAX - root->size() - 1, survey.total);
   const bool extracted = extraction.Run();
   // Also after a failure: what was extracted keeps the modes it would have had.
   const bool foldersDone = writer.ApplyFolderModes();

@@ -88,6 +88,24 @@ const Attack kAttacks[] = {
      [](const fs::path& archive, const fs::path&) {
        return WriteArchive(archive, Format::kZip, {File("game.zip", "replaced")});
      }},
+    // On a file system that ignores case (exFAT) these names are the archive itself.
+    {"ZipEntryNamedLikeTheArchiveInCapitals", "game.zip",
+     [](const fs::path& archive, const fs::path&) {
+       return WriteArchive(archive, Format::kZip, {File("GAME.ZIP", "replaced")});
+     }},
+    {"ZipEntryNamedLikeTheArchiveInOtherCaseBeyondAscii", "spiel-äöü.zip",
+     [](const fs::path& archive, const fs::path&) {
+       return WriteArchive(archive, Format::kZip, {Folder("SPIEL-ÄÖÜ.ZIP"), File("SPIEL-ÄÖÜ.ZIP/x", "x")});
+     }},
+    // Hidden names at the top, which a home folder's shell and desktop read.
+    {"ZipHiddenFileAtTheTop", "game.zip",
+     [](const fs::path& archive, const fs::path&) {
+       return WriteArchive(archive, Format::kZip, {File("readme.txt", "x"), File(".profile", "evil")});
+     }},
+    {"ZipHiddenFolderAtTheTop", "game.zip",
+     [](const fs::path& archive, const fs::path&) {
+       return WriteArchive(archive, Format::kZip, {File("./.config/autostart/game.desktop", "evil")});
+     }},
     {"ZipLinkLeavingTheDestination", "game.zip",
      [](const fs::path& archive, const fs::path&) {
        return WriteArchive(archive, Format::kZip, {Folder("game"), Symlink("game/up", "../..")});
@@ -137,6 +155,46 @@ TEST_P(AttackTest, FailsAndChangesNothingAroundTheDestination) {
 
 INSTANTIATE_TEST_SUITE_P(Attacks, AttackTest, ::testing::ValuesIn(kAttacks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On exFAT a name in other letters names the same file: an entry "GAME.RAR" of the archive game.rar would
+// replace the archive being read (exfat-fuse gives the two names different inode numbers, so the archive's
+// own cannot tell them apart). It fails, and the archive stays whole. The file system is an image on a loop
+// device mounted through exfat-fuse in the child's own namespace.
+TEST_F(PlainUserExtractionTest, OnExfatAnEntryNamedLikeTheArchiveInCapitalsLeavesItWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting an image needs root";
+  if (std::system("command -v mkfs.exfat mount.exfat-fuse losetup > /dev/null") != 0) {
+    GTEST_SKIP() << "exfatprogs and exfat-fuse are not installed (scripts/install-deps.sh installs them)";
+  }
+  const std::string bytes = RawRar4({{RawRarEntry::Kind::kFile, "readme.txt", u"", "readme"},
+                                     {RawRarEntry::Kind::kFile, "GAME.RAR", u"", "replaced"}});
+  const fs::path image = root() / "exfat.img";
+  ASSERT_TRUE(WriteBytes(image, ""));
+  fs::resize_file(image, 100 << 20);
+  ASSERT_EQ(std::system(("mkfs.exfat '" + image.string() + "' > /dev/null").c_str()), 0);
+  const fs::path mounted = root() / "mnt";
+  fs::create_directories(mounted);
+  ASSERT_EQ(chmod(root().c_str(), 0755), 0);
+  // Once mounted, the loop device is let go: it goes away when the file system does.
+  const std::string mount = "dev=$(losetup -f --show '" + image.string() +
+                            "') || exit 1; mount.exfat-fuse -o uid=65534,gid=65534,umask=022 \"$dev\" '" +
+                            mounted.string() +
+                            "' > /dev/null 2>&1; status=$?; losetup -d \"$dev\"; exit $status";
+
+  enum : int { kDone, kUnwritable, kExtracted, kArchiveChanged, kOutsideChanged };
+  const int outcome = InMountedFileSystem(mounted, mount, [&] {
+    const fs::path archive = mounted / "game.rar";
+    if (!WriteBytes(archive, bytes)) return int{kUnwritable};
+    if (install::ExtractArchive(archive.string(), mounted.string())) return int{kExtracted};
+    if (ReadBytes(archive) != bytes) return int{kArchiveChanged};
+    for (const auto& [path, node] : ListTree(mounted)) {
+      if (path != "game.rar" && path != "readme.txt") return int{kOutsideChanged};
+    }
+    return int{kDone};
+  });
+
+  if (outcome == kNoMount) GTEST_SKIP() << "this system does not let root mount an image through exfat-fuse";
+  EXPECT_EQ(outcome, kDone);
+}
 
 // A link may lead anywhere inside the destination, as bsdtar extracts it.
 TEST_F(PlainUserExtractionTest, LinksLeadingUpInsideTheDestinationExtract) {
