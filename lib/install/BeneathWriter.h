@@ -28,7 +28,8 @@ struct EntryTimes {
 // Creates entries beneath one destination folder, each relative to a descriptor of its folder: no path is
 // ever resolved from "/" or through a symbolic link. Folders are walked one component at a time with
 // O_NOFOLLOW | O_DIRECTORY from the destination's descriptor; the descriptors of the last entry's folders
-// stay open, so consecutive entries of one folder cost no walk.
+// stay open, so consecutive entries of one folder cost no walk: those of its first 64 levels and of its
+// deepest folder, so that a chain of any depth holds a bounded number of descriptors.
 //
 // Modes are those of a plain user's extraction: the process's umask applies, and no set-user-ID,
 // set-group-ID, sticky or group/other write bit is ever set. Nothing already there is written through:
@@ -87,6 +88,9 @@ class BeneathWriter {
 
   // The folder holding the last component of `path`, made where missing; -1 on failure.
   int ParentOf(const EntryPath& path);
+  // Opens the deepest folder of the chain again, one name at a time from the nearest folder above it that
+  // is still open (or the destination), without following a link.
+  bool ReopenDeepest();
   UniqueFd OpenOrMakeFolder(int parent, const std::string& name);
   // Opens the first `count` components of `path` without making anything.
   UniqueFd OpenExisting(const EntryPath& path, std::size_t count) const;
@@ -98,7 +102,7 @@ class BeneathWriter {
   mode_t umask_ = 022;
   bool hardLinks_;
   std::function<bool()> takeParentFolder_;
-  std::vector<Level> chain_;  // the folders of the last entry, from the destination down
+  std::vector<Level> chain_;  // the folders of the last entry, from the destination down; some closed
   std::unordered_set<Key, KeyHash> madeFiles_;
   std::unordered_set<Key, KeyHash> madeFolders_;
   std::map<EntryPath, FolderFixup> fixups_;

@@ -2,6 +2,7 @@
 // (those the archive names only as parents too) counts as an entry and takes space, and the destination's
 // file system keeps free inodes as it keeps free space.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -79,6 +80,28 @@ TEST_F(ExtractionTest, FoldersMadeAsParentsCountAsEntries) {
   bounds.maxEntries = 31;
   EXPECT_EQ(ExtractAsPlainUser(archive, Destination(download_, "b"), bounds), true);
   EXPECT_EQ(ReadBytes(download_ / "b" / Deep("top", 30, "f.txt")), "x");
+  EXPECT_EQ(Outside(), outside);
+}
+
+// A chain 1,000 folders deep extracts with 100 descriptors allowed: the writer keeps a bounded number of
+// folders open, and opens a folder again from higher up when an entry goes back up the chain.
+TEST_F(ExtractionTest, AThousandFoldersDeepNeedFewDescriptors) {
+  const fs::path archive = root() / "deep.zip";
+  const std::vector<Entry> entries = {File(Deep("top", 1000, "deepest.txt"), "deepest"),
+                                      File(Deep("top", 500, "middle.txt"), "middle"),
+                                      File(Deep("top", 999, "beside.txt"), "beside")};
+  ASSERT_TRUE(WriteArchive(archive, Format::kZip, entries));
+  const auto outside = Outside();
+
+  const int code = InChild([&] {
+    const rlimit files{100, 100};
+    if (setrlimit(RLIMIT_NOFILE, &files) != 0 || !BecomePlainUser()) return 3;
+    ShowInstallPageHere();
+    return install::ExtractArchive(archive.string(), download_.string()) ? 0 : 1;
+  });
+
+  EXPECT_EQ(code, 0);
+  for (const Entry& entry : entries) EXPECT_EQ(ReadBytes(download_ / entry.name), entry.data);
   EXPECT_EQ(Outside(), outside);
 }
 

@@ -68,9 +68,7 @@ void ExtractionTest::TearDown() {
 }
 
 std::map<std::string, Node> ExtractionTest::Outside() const {
-  std::map<std::string, Node> tree = ListTree(root());
-  std::erase_if(tree, [](const auto& item) { return item.first.starts_with("GameDownload"); });
-  return tree;
+  return ListTree(root(), download_.filename().string());
 }
 
 ExtractionOutcome ExtractionTest::Extract(const std::filesystem::path& archive,
