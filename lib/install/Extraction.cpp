@@ -23,6 +23,7 @@
 #include "install/Percent.h"
 #include "install/ThreadUtf8Locale.h"
 #include "install/TopLevelName.h"
+#include "install/Utf8Text.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
@@ -132,8 +133,10 @@ class Extraction {
  private:
   bool Place(archive_entry* entry) {
     if (archive_entry_is_encrypted(entry)) return false;
+    // A name is UTF-8 by now, or converted from code page 936; the RAR 5 reader hands on its bytes as they
+    // are, and those that are not UTF-8 fail rather than land as a name no other program can show.
     const char* name = archive_entry_pathname_utf8(entry);
-    if (name == nullptr) return false;
+    if (name == nullptr || !IsUtf8(name)) return false;
     const std::optional<EntryPath> path = EntryComponents(name, room_);
     if (!path) return false;
     const EntryKind kind = KindOf(entry);
@@ -149,14 +152,14 @@ class Extraction {
       case EntryKind::kSymlink: {
         const char* target = archive_entry_symlink_utf8(entry);
         const EntryPath folder(path->begin(), path->end() - 1);
-        return target != nullptr && LinkTargetStaysInside(folder, target) &&
+        return target != nullptr && IsUtf8(target) && LinkTargetStaysInside(folder, target) &&
                writer_.MakeSymlink(*path, target, times);
       }
       case EntryKind::kHardLink: {
         // A hard link shares its target's data; one that brings data of its own would rewrite the target.
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) return false;
         const char* target = archive_entry_hardlink_utf8(entry);
-        if (target == nullptr) return false;
+        if (target == nullptr || !IsUtf8(target)) return false;
         const std::optional<EntryPath> targetPath = EntryComponents(target, room_);
         return targetPath && !targetPath->empty() && writer_.MakeHardLink(*path, *targetPath);
       }

@@ -13,15 +13,20 @@ struct ExtractionRequest {
 // Extracts every entry of the archive (zip, RAR 4, RAR 5 or 7z; any other format fails) into the
 // destination folder; true on success. Each entry is created beneath the destination relative to a
 // descriptor of its folder, never through a symbolic link and never by a path from "/"; a name that is
-// empty, absolute, holds ".." or cannot be read as UTF-8 or code page 936 fails the extraction. A symbolic
-// link may lead anywhere inside the destination; one leading out fails, as does an entry whose link target
-// does not match its type, a hard link to anything but a file this extraction wrote, a FIFO, socket or
-// device, an encrypted entry, a damaged archive and any warning of the reader. Modes are a plain user's:
-// the umask applies, no set-user-ID, set-group-ID or sticky bit, no group or other write; no owners, ACLs,
-// extended attributes or file flags; times are kept. The destination folder itself is never changed. A
-// file or link already there is replaced by the entry of its name (never written through), a folder kept.
-// The extraction fails before what it writes would leave less than 64 MiB free on the destination's file
-// system, and at its 1,000,001st entry.
+// empty, absolute, holds ".." or cannot be read as UTF-8 or code page 936 fails the extraction, as does a
+// name or link target that is not well-formed UTF-8 once read (RAR 5 names are UTF-8 by the format, and
+// those that are not fail rather than land byte for byte), and a top-level name that is hidden (begins
+// with ".") or is the archive's own file name in any letter case. A symbolic link may lead anywhere inside
+// the destination; one leading out fails, as does an entry whose link target does not match its type, a
+// hard link to anything but a file this extraction wrote, a FIFO, socket or device, an encrypted entry, a
+// damaged archive and any warning of the reader. A file is as long as the data the archive holds for it,
+// never the size its header declares; less data than declared fails. Modes are a plain user's: the umask
+// applies, no set-user-ID, set-group-ID or sticky bit, no group or other write; no owners, ACLs, extended
+// attributes or file flags; times are kept. The destination folder itself is never changed. A file or link
+// already there is replaced by the entry of its name (never written through), a folder kept.
+// The extraction fails before what it writes would leave less than 64 MiB or 4,096 inodes free on the
+// destination's file system, and at its 1,000,001st entry, each folder it makes as the parent of an entry
+// counting as one; an archive of more entries fails before anything is written.
 // After each data block, while the main window shows the install page, the percentage of the declared
 // sizes done goes to it as MSG_EXTRACT_PROGRESS when it lies in 1 to 100 and differs from the last one
 // sent; once the page is left or the window is gone the extraction stops and fails.

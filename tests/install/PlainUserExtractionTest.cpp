@@ -106,6 +106,16 @@ const Attack kAttacks[] = {
      [](const fs::path& archive, const fs::path&) {
        return WriteArchive(archive, Format::kZip, {File("./.config/autostart/game.desktop", "evil")});
      }},
+    // RAR 5 names are UTF-8; libarchive hands on other bytes as they are.
+    {"Rar5NameThatIsNotUtf8", "game.rar",
+     [](const fs::path& archive, const fs::path&) {
+       RawRar5Entry readme;
+       readme.name = "game/readme.txt";
+       readme.data = "readme";
+       RawRar5Entry latin1 = readme;
+       latin1.name = "game/l\xe4nger.txt";
+       return WriteBytes(archive, RawRar5({readme, latin1}));
+     }},
     {"ZipLinkLeavingTheDestination", "game.zip",
      [](const fs::path& archive, const fs::path&) {
        return WriteArchive(archive, Format::kZip, {Folder("game"), Symlink("game/up", "../..")});
