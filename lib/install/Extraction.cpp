@@ -18,12 +18,14 @@
 #include "install/ArchiveHandles.h"
 #include "install/ArchiveMeasure.h"
 #include "install/BeneathWriter.h"
+#include "install/DataChecksum.h"
+#include "install/EntryText.h"
 #include "install/ExtractionBounds.h"
 #include "install/ExtractionBudget.h"
 #include "install/Percent.h"
+#include "install/RarPrecheck.h"
 #include "install/ThreadUtf8Locale.h"
 #include "install/TopLevelName.h"
-#include "install/Utf8Text.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
@@ -59,6 +61,11 @@ bool ReportProgress(Progress& progress, std::size_t length) {
     service::SendToMainWindow<MSG_EXTRACT_PROGRESS>(service::Percent{*percent});
   }
   return true;
+}
+
+bool IsRar(int format) {
+  const int base = format & ARCHIVE_FORMAT_BASE_MASK;
+  return base == ARCHIVE_FORMAT_RAR || base == ARCHIVE_FORMAT_RAR_V5;
 }
 
 enum class EntryKind { kFile, kFolder, kSymlink, kHardLink, kRefused };
@@ -106,12 +113,13 @@ bool WriteAll(int file, const void* block, std::size_t length, std::int64_t offs
 
 class Extraction {
  public:
-  Extraction(archive* reader, BeneathWriter& writer, const ExtractionBounds& bounds, std::string archiveName,
-             std::size_t room, std::int64_t total)
+  Extraction(archive* reader, BeneathWriter& writer, const ExtractionBounds& bounds,
+             const std::string& archivePath, std::size_t room, std::int64_t total)
       : reader_(reader),
         writer_(writer),
         budget_(writer.root(), bounds),
-        archiveName_(std::move(archiveName)),
+        archiveName_(std::filesystem::path(archivePath).filename().string()),
+        rarHeaders_(archivePath),
         room_(room) {
     progress_.total = total;
     writer_.BeforeParentFolder([this] { return budget_.TakeEntry(); });
@@ -133,11 +141,18 @@ class Extraction {
  private:
   bool Place(archive_entry* entry) {
     if (archive_entry_is_encrypted(entry)) return false;
-    // A name is UTF-8 by now, or converted from code page 936; the RAR 5 reader hands on its bytes as they
-    // are, and those that are not UTF-8 fail rather than land as a name no other program can show.
-    const char* name = archive_entry_pathname_utf8(entry);
-    if (name == nullptr || !IsUtf8(name)) return false;
-    const std::optional<EntryPath> path = EntryComponents(name, room_);
+    // A RAR entry is read only with its header as our parser finds it in step with libarchive's reader.
+    std::optional<RarFileHeader> rar;
+    if (IsRar(archive_format(reader_)) || rarHeaders_.format() != RarFormat::kNone) {
+      if (!IsRar(archive_format(reader_))) return false;
+      rar = rarHeaders_.Next(archive_filter_bytes(reader_, 0));
+      if (!rar || rar->encrypted) return false;
+    }
+    std::optional<bool> rar4Unicode;
+    if (rarHeaders_.format() == RarFormat::kRar4) rar4Unicode = rar->unicodeName;
+    const std::optional<std::string> name = text_.Name(entry, rar4Unicode);
+    if (!name) return false;
+    const std::optional<EntryPath> path = EntryComponents(*name, room_);
     if (!path) return false;
     const EntryKind kind = KindOf(entry);
     // The destination itself ("." or "./") is never changed.
@@ -148,19 +163,18 @@ class Extraction {
       case EntryKind::kFolder:
         return writer_.MakeFolder(*path, archive_entry_perm(entry), times);
       case EntryKind::kFile:
-        return PlaceFile(entry, *path, times);
+        return PlaceFile(entry, *path, times, rar ? DataChecksum::For(*rar) : std::nullopt);
       case EntryKind::kSymlink: {
-        const char* target = archive_entry_symlink_utf8(entry);
+        const std::optional<std::string> target = text_.SymlinkTarget(entry, rar4Unicode);
         const EntryPath folder(path->begin(), path->end() - 1);
-        return target != nullptr && IsUtf8(target) && LinkTargetStaysInside(folder, target) &&
-               writer_.MakeSymlink(*path, target, times);
+        return target && LinkTargetStaysInside(folder, *target) && writer_.MakeSymlink(*path, *target, times);
       }
       case EntryKind::kHardLink: {
         // A hard link shares its target's data; one that brings data of its own would rewrite the target.
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) return false;
-        const char* target = archive_entry_hardlink_utf8(entry);
-        if (target == nullptr || !IsUtf8(target)) return false;
-        const std::optional<EntryPath> targetPath = EntryComponents(target, room_);
+        const std::optional<std::string> target = text_.HardLinkTarget(entry);
+        if (!target) return false;
+        const std::optional<EntryPath> targetPath = EntryComponents(*target, room_);
         return targetPath && !targetPath->empty() && writer_.MakeHardLink(*path, *targetPath);
       }
       case EntryKind::kRefused:
@@ -171,15 +185,16 @@ class Extraction {
 
   // Only a regular file's data is read, whether its size was declared or not; a folder's or a link's is
   // never asked for (the RAR 5 reader refuses to give a folder's).
-  bool PlaceFile(archive_entry* entry, const EntryPath& path, const EntryTimes& times) {
+  bool PlaceFile(archive_entry* entry, const EntryPath& path, const EntryTimes& times,
+                 std::optional<DataChecksum> checksum) {
     UniqueFd file = writer_.CreateFile(path, archive_entry_perm(entry));
     if (!file) return false;
     FileData data;
-    const bool copied = CopyData(file.get(), data);
+    const bool copied = CopyData(file.get(), data, checksum);
     const bool finished = writer_.FinishFile(std::move(file), data.filled, data.end, times);
     // Less data than the header declares is a damaged archive, not a file to be made up with a hole.
     const bool whole = !archive_entry_size_is_set(entry) || data.end >= archive_entry_size(entry);
-    return copied && finished && whole;
+    return copied && finished && whole && (!checksum || checksum->Matches());
   }
 
   // Where a file's data ends: the end of its last block (an empty block past the others ends a sparse file
@@ -189,7 +204,8 @@ class Extraction {
     std::int64_t filled = 0;
   };
 
-  bool CopyData(int file, FileData& data) {
+  // The checksum, when there is one, is of the data in order: then every block must follow the last.
+  bool CopyData(int file, FileData& data, std::optional<DataChecksum>& checksum) {
     for (;;) {
       const void* block = nullptr;
       std::size_t length = 0;
@@ -202,6 +218,10 @@ class Extraction {
       // A hole before the block costs what it would where files cannot be sparse (exFAT, FAT).
       const std::int64_t hole = std::max<std::int64_t>(offset - data.end, 0);
       if (!budget_.TakeBytes(hole + static_cast<std::int64_t>(length))) return false;
+      if (checksum) {
+        if (offset != data.end) return false;
+        checksum->Add(block, length);
+      }
       if (!WriteAll(file, block, length, offset)) return false;
       data.end = std::max(data.end, blockEnd);
       if (length > 0) data.filled = std::max(data.filled, blockEnd);
@@ -213,6 +233,8 @@ class Extraction {
   BeneathWriter& writer_;
   ExtractionBudget budget_;
   std::string archiveName_;
+  RarHeadersInStep rarHeaders_;
+  EntryText text_;
   std::size_t room_;
   Progress progress_;
 };
@@ -229,6 +251,7 @@ bool ExtractArchiveWithin(const std::string& archivePath, const std::string& des
   const ThreadUtf8Locale utf8;
   const std::optional<std::string> root = RealFolder(destinationFolder);
   if (!root || root->size() + 1 >= PATH_MAX) return false;
+  if (!RarMayBeRead(archivePath, bounds.maxEntries)) return false;
   const ArchiveSurvey survey = SurveyArchive(archivePath, bounds.maxEntries);
   if (survey.tooManyEntries) return false;
   const ArchiveReader reader = OpenArchiveReader(archivePath, survey.zipNamesCp936);
@@ -238,8 +261,7 @@ bool ExtractArchiveWithin(const std::string& archivePath, const std::string& des
   struct stat archiveFile {};
   if (stat(archivePath.c_str(), &archiveFile) == 0) writer.Protect(archiveFile.st_dev, archiveFile.st_ino);
 
-  Extraction extraction(reader.get(), writer, bounds, std::filesystem::path(archivePath).filename().string(),
-                        PATH_MAX - root->size() - 1, survey.total);
+  Extraction extraction(reader.get(), writer, bounds, archivePath, PATH_MAX - root->size() - 1, survey.total);
   const bool extracted = extraction.Run();
   // Also after a failure: what was extracted keeps the modes it would have had.
   const bool foldersDone = writer.ApplyFolderModes();

@@ -121,6 +121,16 @@ const NamesCase kNamesCases[] = {
                                   Rar(RawKind::kFile, "__/___.txt", u"游戏/图标集.txt", "unicode")}));
      },
      {{"游戏", "d"}, {"游戏/图标集.txt", "f:unicode"}}},
+    // rar on Linux keeps a link's target as the bytes it read, UTF-8; the link's name has its Unicode form,
+    // and so the target is read as UTF-8 too, as bsdtar reads it.
+    {"Rar4WithTheUnicodeFormAndALink",
+     "game.rar",
+     [](const fs::path& archive) {
+       return WriteBytes(archive, RawRar4({Rar(RawKind::kFolder, "__", u"游戏"),
+                                           Rar(RawKind::kFile, "__/__.txt", u"游戏/中文.txt", "unicode"),
+                                           Rar(RawKind::kSymlink, "__/__", u"游戏/链接", "中文.txt")}));
+     },
+     {{"游戏", "d"}, {"游戏/中文.txt", "f:unicode"}, {"游戏/链接", "l:中文.txt"}}},
 };
 
 class ArchiveNamesTest : public ExtractionTest, public ::testing::WithParamInterface<NamesCase> {};

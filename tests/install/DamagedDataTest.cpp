@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "ArchiveMaker.h"
 #include "ExtractionFixture.h"
@@ -40,6 +41,39 @@ const DamagedCase kDamagedCases[] = {
      5},
 };
 
+// libarchive 3.6.2 checks none of these in a stored RAR 5 entry: it extracts the ciphertext of an encrypted
+// one, data that does not match the CRC32 of the header, and less data than declared.
+RawRar5Entry StoredRar5(std::string data) {
+  RawRar5Entry entry;
+  entry.name = "game/data.bin";
+  entry.data = std::move(data);
+  return entry;
+}
+
+const DamagedCase kRar5Cases[] = {
+    {"Rar5StoredEntryEncrypted", "game.rar",
+     [] {
+       RawRar5Entry entry = StoredRar5(std::string(64, '\x5a'));
+       entry.encrypted = true;
+       return RawRar5({entry});
+     },
+     64},
+    {"Rar5StoredEntryWithAWrongCrc32", "game.rar",
+     [] {
+       RawRar5Entry entry = StoredRar5("data that the CRC32 of the header does not describe");
+       entry.wrongCrc = true;
+       return RawRar5({entry});
+     },
+     52},
+    {"Rar5StoredEntryShorterThanDeclared", "game.rar",
+     [] {
+       RawRar5Entry entry = StoredRar5("short");
+       entry.declaredSize = 1 << 20;
+       return RawRar5({entry});
+     },
+     5},
+};
+
 class DamagedDataTest : public ExtractionTest, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedDataTest, FailsAndNoFileOutgrowsItsData) {
@@ -61,6 +95,8 @@ TEST_P(DamagedDataTest, FailsAndNoFileOutgrowsItsData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedDataTest, ::testing::ValuesIn(kDamagedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rar5, DamagedDataTest, ::testing::ValuesIn(kRar5Cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

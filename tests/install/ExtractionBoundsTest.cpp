@@ -7,9 +7,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "ArchiveMaker.h"
 #include "ExtractionFixture.h"
 #include "FolderTree.h"
+#include "RawArchives.h"
 #include "install/Extraction.h"
 
 namespace testarchive {
@@ -67,6 +70,50 @@ TEST_F(ExtractionTest, AnArchiveOverTheEntryBoundFailsBeforeWritingAnything) {
   EXPECT_EQ(ListTree(download_), (std::map<std::string, Node>{}));
   EXPECT_EQ(Outside(), outside);
 }
+
+// A RAR link's target longer than PATH_MAX fails before libarchive reads anything of the archive: RAR 4
+// keeps the target as the link's data, which libarchive reads whole into memory with the header, however
+// long the header says it is. The file before the link is not extracted either.
+struct LongLinkCase {
+  const char* name;
+  std::function<std::string(const std::string& target)> bytes;
+};
+
+const LongLinkCase kLongLinkCases[] = {
+    {"Rar4",
+     [](const std::string& target) {
+       return RawRar4({{RawRarEntry::Kind::kFile, "readme.txt", u"", "readme"},
+                       {RawRarEntry::Kind::kSymlink, "link", u"", target}});
+     }},
+    {"Rar5",
+     [](const std::string& target) {
+       RawRar5Entry readme;
+       readme.name = "readme.txt";
+       readme.data = "readme";
+       RawRar5Entry link;
+       link.kind = RawRar5Entry::Kind::kSymlink;
+       link.name = "link";
+       link.data = target;
+       return RawRar5({readme, link});
+     }},
+};
+
+class LongLinkTest : public ExtractionTest, public ::testing::WithParamInterface<LongLinkCase> {};
+
+TEST_P(LongLinkTest, FailsBeforeAnythingIsRead) {
+  std::string target;
+  while (target.size() < PATH_MAX) target += "folder/";
+  const fs::path archive = root() / "game.rar";
+  ASSERT_TRUE(WriteBytes(archive, GetParam().bytes(target)));
+  const auto outside = Outside();
+
+  EXPECT_EQ(ExtractAsPlainUser(archive, download_), false);
+  EXPECT_EQ(ListTree(download_), (std::map<std::string, Node>{}));
+  EXPECT_EQ(Outside(), outside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, LongLinkTest, ::testing::ValuesIn(kLongLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // One file 30 folders deep is 31 entries.
 TEST_F(ExtractionTest, FoldersMadeAsParentsCountAsEntries) {
