@@ -99,5 +99,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedDataTest, ::testing::ValuesIn(kDamagedCas
 INSTANTIATE_TEST_SUITE_P(Rar5, DamagedDataTest, ::testing::ValuesIn(kRar5Cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What no check can catch: a stored RAR 5 entry whose header gives neither a CRC32 nor a hash has nothing
+// to be checked against (the format allows it; rar always writes one), and extracts as it is.
+TEST_F(ExtractionTest, AStoredRar5EntryWithoutAnyChecksumIsNotChecked) {
+  RawRar5Entry entry = StoredRar5("no checksum to compare with");
+  entry.crc = false;
+  const fs::path archive = root() / "game.rar";
+  ASSERT_TRUE(WriteBytes(archive, RawRar5({entry})));
+
+  EXPECT_EQ(ExtractAsPlainUser(archive, download_), true);
+  EXPECT_EQ(ReadBytes(download_ / "game/data.bin"), "no checksum to compare with");
+}
+
 }  // namespace
 }  // namespace testarchive
