@@ -19,8 +19,9 @@ constexpr std::uint8_t kRar5Signature[] = {'R', 'a', 'r', '!', 0x1a, 0x07, 0x01,
 // (RAR 5; RAR 4 looks in the first 128 KiB).
 constexpr std::int64_t kSelfExtractingReach = 512 << 10;
 
-// Bytes read at once: the headers of a run of small entries come in one read.
-constexpr std::size_t kWindow = 64 << 10;
+// Bytes read at once: the headers of a run of small entries come in one read, and a large entry's header
+// costs a page beside its data.
+constexpr std::size_t kWindow = 4 << 10;
 
 // RAR 5's own bound on a header, which libarchive keeps too.
 constexpr std::uint64_t kLargestRar5Header = 2 << 20;
