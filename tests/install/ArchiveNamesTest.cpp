@@ -139,9 +139,11 @@ TEST_P(ArchiveNamesTest, LandUnderTheirChineseNames) {
   const NamesCase& names = GetParam();
   const fs::path archive = root() / names.archiveName;
   ASSERT_TRUE(names.write(archive));
+  const auto outside = Outside();
 
   EXPECT_EQ(ExtractAsPlainUser(archive, download_), true);
   EXPECT_EQ(Shape(download_), names.tree);
+  EXPECT_EQ(Outside(), outside);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArchiveNamesTest, ::testing::ValuesIn(kNamesCases),

@@ -106,9 +106,12 @@ TEST_F(ExtractionTest, AStoredRar5EntryWithoutAnyChecksumIsNotChecked) {
   entry.crc = false;
   const fs::path archive = root() / "game.rar";
   ASSERT_TRUE(WriteBytes(archive, RawRar5({entry})));
+  const auto outside = Outside();
 
   EXPECT_EQ(ExtractAsPlainUser(archive, download_), true);
+  EXPECT_EQ(ListTree(download_).size(), 2u);
   EXPECT_EQ(ReadBytes(download_ / "game/data.bin"), "no checksum to compare with");
+  EXPECT_EQ(Outside(), outside);
 }
 
 }  // namespace

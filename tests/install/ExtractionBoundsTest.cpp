@@ -210,13 +210,16 @@ TEST_F(ExtractionTest, StopsBeforeLeavingFewerThan4096InodesFree) {
   const fs::path small = root() / "small";
   fs::create_directories(small);
 
-  enum : int { kDone, kFitsFailed, kOverflowExtracted, kReserveTaken, kUnusable };
+  enum : int { kDone, kFitsFailed, kOverflowExtracted, kReserveTaken, kOutsideChanged, kUnusable };
   const int outcome = InMountedFileSystem(small, TmpfsMount(small, "size=96m,nr_inodes=4160"), [&] {
     fs::create_directories(small / "a");
     fs::create_directories(small / "b");
     if (!install::ExtractArchive(fits.string(), (small / "a").string())) return int{kFitsFailed};
     if (install::ExtractArchive(overflows.string(), (small / "b").string())) return int{kOverflowExtracted};
     if (FreeOn(small).inodes < 4096) return int{kReserveTaken};
+    for (const fs::directory_entry& top : fs::directory_iterator(small)) {
+      if (top.path().filename() != "a" && top.path().filename() != "b") return int{kOutsideChanged};
+    }
     if (!WriteBytes(small / "after.txt", "after")) return int{kUnusable};
     return int{kDone};
   });
