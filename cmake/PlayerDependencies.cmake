@@ -40,6 +40,7 @@ wizard_static_target(PkgConfig::LIBARCHIVE ${WIZARD_PLAYER_PREFIX}/lib/libarchiv
                      ${WIZARD_LIBLZMA} ${WIZARD_LIBBZ2} ${WIZARD_LIBZ})
 wizard_static_target(PkgConfig::LIBZIP ${WIZARD_PLAYER_PREFIX}/lib/libzip.a ${WIZARD_LIBLZMA} ${WIZARD_LIBBZ2}
                      ${WIZARD_LIBZ})
+wizard_static_target(ZLIB::ZLIB ${WIZARD_LIBZ})
 wizard_static_target(PkgConfig::QRENCODE ${WIZARD_PLAYER_PREFIX}/lib/libqrencode.a)
 wizard_static_target(jsoncpp_lib ${WIZARD_PLAYER_PREFIX}/lib/libjsoncpp.a)
 wizard_static_target(pugixml::pugixml ${WIZARD_LIBPUGIXML})

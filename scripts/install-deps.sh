@@ -20,6 +20,8 @@ packages=(
   dbus dbus-x11 openssl hyperfine nginx time
   # RAR 4 and RAR 5 archives written at test time (Debian's non-free section)
   rar
+  # the extraction's file system tests: ext4 and exFAT images mounted through loop devices
+  e2fsprogs exfatprogs exfat-fuse
   # the player's executable (scripts/build-player.sh) and its tests: Debian 11 and 12 roots
   debootstrap binutils iproute2
   # the screen-reader test: the accessibility bus and its Python client

@@ -19,8 +19,9 @@ ArchiveReader OpenArchiveReader(const std::string& archivePath, bool zipNamesCp9
       archive_read_support_format_7zip(reader.get()) != ARCHIVE_OK) {
     return nullptr;
   }
-  const char* options = zipNamesCp936 ? "rar:hdrcharset=CP936,zip:hdrcharset=CP936" : "rar:hdrcharset=CP936";
-  if (archive_read_set_options(reader.get(), options) != ARCHIVE_OK) return nullptr;
+  if (zipNamesCp936 && archive_read_set_options(reader.get(), "zip:hdrcharset=CP936") != ARCHIVE_OK) {
+    return nullptr;
+  }
   if (archive_read_open_filename(reader.get(), archivePath.c_str(), 10240) != ARCHIVE_OK) return nullptr;
   return reader;
 }

@@ -15,9 +15,9 @@ using ArchiveReader = std::unique_ptr<archive, ArchiveReaderRelease>;
 
 // A reader of the formats an archive's name may promise, zip, RAR 4, RAR 5 and 7z, and of no other (an
 // mtree text or an ISO image named game.zip is not read), opened on the file at `archivePath` with blocks
-// of 10240 bytes; null when it cannot be made or opened. RAR 4 names stored without their Unicode form are
-// read in code page 936, as Chinese Windows writes them; so are zip names without the UTF-8 flag when
-// `zipNamesCp936` (otherwise they are taken as UTF-8).
+// of 10240 bytes; null when it cannot be made or opened. Zip names without the UTF-8 flag are read in code
+// page 936, as Chinese Windows writes them, when `zipNamesCp936` (otherwise they are taken as UTF-8); RAR 4
+// names and link targets without a Unicode form keep their bytes, for the extraction to read (EntryText).
 ArchiveReader OpenArchiveReader(const std::string& archivePath, bool zipNamesCp936);
 
 }  // namespace install

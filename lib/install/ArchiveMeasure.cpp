@@ -9,17 +9,22 @@
 
 namespace install {
 
-ArchiveSurvey SurveyArchive(const std::string& archivePath) {
+ArchiveSurvey SurveyArchive(const std::string& archivePath, std::int64_t maxEntries) {
   ArchiveSurvey survey;
   const ArchiveReader reader = OpenArchiveReader(archivePath, false);
   if (!reader) return survey;
   std::int64_t total = 0;
   bool clean = true;
   archive_entry* entry = nullptr;
-  for (;;) {
+  for (std::int64_t count = 0;; ++count) {
     const int result = archive_read_next_header(reader.get(), &entry);
     if (result == ARCHIVE_EOF) break;
     if (result != ARCHIVE_OK) {
+      clean = false;
+      break;
+    }
+    if (count == maxEntries) {
+      survey.tooManyEntries = true;
       clean = false;
       break;
     }

@@ -21,9 +21,13 @@ struct ArchiveSurvey {
   bool zipNamesCp936 = false;
   // Some entry is a hard link: the extraction must then remember which files it wrote.
   bool hardLinks = false;
+  // The archive has more than the entries asked for: the survey stopped there, and the rest is unknown.
+  bool tooManyEntries = false;
 };
 
-// Reads the headers of the archive at `archivePath`, nothing else.
-ArchiveSurvey SurveyArchive(const std::string& archivePath);
+// Reads the headers of the archive at `archivePath`, nothing else, and at most `maxEntries` + 1 of them:
+// each header read costs time and memory (a 7z header of a few kilobytes may declare millions of
+// entries), so an archive the extraction would refuse is not read to its end.
+ArchiveSurvey SurveyArchive(const std::string& archivePath, std::int64_t maxEntries);
 
 }  // namespace install

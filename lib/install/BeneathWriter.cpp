@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kWalk = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+// The folder descriptors that stay open along the last entry's chain: those of the first levels and of the
+// deepest one. A descriptor per level of a chain a thousand folders deep would reach the usual limit of
+// 1,024 open files.
+constexpr std::size_t kKeptLevels = 64;
+
 // The process's umask, read without changing it (umask() would, for every thread at once). 022 when the
 // kernel does not tell.
 mode_t ReadUmask() {
@@ -53,6 +58,7 @@ UniqueFd BeneathWriter::OpenOrMakeFolder(int parent, const std::string& name) {
   UniqueFd folder(openat(parent, name.c_str(), kWalk));
   if (!folder && errno == ENOENT) {
     // A folder the archive names only as a parent: made as the umask allows, like bsdtar does.
+    if (takeParentFolder_ && !takeParentFolder_()) return {};
     if (mkdirat(parent, name.c_str(), kAllowedBits) != 0 && errno != EEXIST) return {};
     folder = UniqueFd(openat(parent, name.c_str(), kWalk));
     struct stat info {};
@@ -66,14 +72,31 @@ int BeneathWriter::ParentOf(const EntryPath& path) {
   std::size_t common = 0;
   while (common < chain_.size() && common < count && chain_[common].name == path[common]) ++common;
   chain_.resize(common);
+  if (!chain_.empty() && !chain_.back().fd && !ReopenDeepest()) return -1;
   while (chain_.size() < count) {
     const int parent = chain_.empty() ? root_.get() : chain_.back().fd.get();
     const std::string& name = path[chain_.size()];
     UniqueFd folder = OpenOrMakeFolder(parent, name);
     if (!folder) return -1;
+    if (chain_.size() > kKeptLevels) chain_.back().fd = UniqueFd();
     chain_.push_back(Level{name, std::move(folder)});
   }
   return count == 0 ? root_.get() : chain_.back().fd.get();
+}
+
+bool BeneathWriter::ReopenDeepest() {
+  const std::size_t last = chain_.size() - 1;
+  std::size_t from = last;
+  while (from > 0 && !chain_[from - 1].fd) --from;
+  int parent = from == 0 ? root_.get() : chain_[from - 1].fd.get();
+  UniqueFd folder;
+  for (std::size_t i = from; i <= last; ++i) {
+    folder = UniqueFd(openat(parent, chain_[i].name.c_str(), kWalk));
+    if (!folder) return false;
+    parent = folder.get();
+  }
+  chain_[last].fd = std::move(folder);
+  return true;
 }
 
 UniqueFd BeneathWriter::OpenExisting(const EntryPath& path, std::size_t count) const {
@@ -127,9 +150,9 @@ UniqueFd BeneathWriter::CreateFile(const EntryPath& path, mode_t mode) {
   return file;
 }
 
-bool BeneathWriter::FinishFile(UniqueFd file, std::int64_t written, std::int64_t size,
+bool BeneathWriter::FinishFile(UniqueFd file, std::int64_t filled, std::int64_t end,
                                const EntryTimes& times) {
-  if (written < size && ftruncate(file.get(), size) != 0) return false;
+  if (filled < end && ftruncate(file.get(), end) != 0) return false;
   const timespec both[2] = {times.access, times.modification};
   if (futimens(file.get(), both) != 0) return false;
   if (hardLinks_) {

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@ struct EntryTimes {
 // Creates entries beneath one destination folder, each relative to a descriptor of its folder: no path is
 // ever resolved from "/" or through a symbolic link. Folders are walked one component at a time with
 // O_NOFOLLOW | O_DIRECTORY from the destination's descriptor; the descriptors of the last entry's folders
-// stay open, so consecutive entries of one folder cost no walk.
+// stay open, so consecutive entries of one folder cost no walk: those of its first 64 levels and of its
+// deepest folder, so that a chain of any depth holds a bounded number of descriptors.
 //
 // Modes are those of a plain user's extraction: the process's umask applies, and no set-user-ID,
 // set-group-ID, sticky or group/other write bit is ever set. Nothing already there is written through:
@@ -47,13 +49,17 @@ class BeneathWriter {
 
   // That file (the archive being read) is never removed or replaced.
   void Protect(dev_t device, ino_t inode);
+  // Asked before each folder that the writer makes as the parent of an entry; false refuses it, and the
+  // entry fails. Such folders cost what the folders the archive names cost.
+  void BeforeParentFolder(std::function<bool()> take) { takeParentFolder_ = std::move(take); }
 
   bool MakeFolder(const EntryPath& path, mode_t mode, const EntryTimes& times);
   // A new regular file open for writing, with the mode it keeps.
   UniqueFd CreateFile(const EntryPath& path, mode_t mode);
-  // After the data: extends the file to `size` when less was written (as the data it lacks, a hole),
-  // sets its times and closes it; from then on a hard link may name it.
-  bool FinishFile(UniqueFd file, std::int64_t written, std::int64_t size, const EntryTimes& times);
+  // After the data, of which the last byte written ends at `filled` and the data itself at `end` (later
+  // when it ends in a hole): gives the file that length, sets its times and closes it; from then on a hard
+  // link may name it.
+  bool FinishFile(UniqueFd file, std::int64_t filled, std::int64_t end, const EntryTimes& times);
   bool MakeSymlink(const EntryPath& path, const std::string& target, const EntryTimes& times);
   // A hard link to a regular file that this writer made.
   bool MakeHardLink(const EntryPath& path, const EntryPath& target);
@@ -82,6 +88,9 @@ class BeneathWriter {
 
   // The folder holding the last component of `path`, made where missing; -1 on failure.
   int ParentOf(const EntryPath& path);
+  // Opens the deepest folder of the chain again, one name at a time from the nearest folder above it that
+  // is still open (or the destination), without following a link.
+  bool ReopenDeepest();
   UniqueFd OpenOrMakeFolder(int parent, const std::string& name);
   // Opens the first `count` components of `path` without making anything.
   UniqueFd OpenExisting(const EntryPath& path, std::size_t count) const;
@@ -92,7 +101,8 @@ class BeneathWriter {
   UniqueFd root_;
   mode_t umask_ = 022;
   bool hardLinks_;
-  std::vector<Level> chain_;  // the folders of the last entry, from the destination down
+  std::function<bool()> takeParentFolder_;
+  std::vector<Level> chain_;  // the folders of the last entry, from the destination down; some closed
   std::unordered_set<Key, KeyHash> madeFiles_;
   std::unordered_set<Key, KeyHash> madeFolders_;
   std::map<EntryPath, FolderFixup> fixups_;

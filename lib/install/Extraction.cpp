@@ -5,20 +5,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "install/ArchiveEntryPaths.h"
 #include "install/ArchiveHandles.h"
 #include "install/ArchiveMeasure.h"
 #include "install/BeneathWriter.h"
+#include "install/DataChecksum.h"
+#include "install/EntryText.h"
 #include "install/ExtractionBounds.h"
+#include "install/ExtractionBudget.h"
 #include "install/Percent.h"
-#include "install/SpaceBound.h"
+#include "install/RarPrecheck.h"
 #include "install/ThreadUtf8Locale.h"
+#include "install/TopLevelName.h"
 
 namespace install {
 namespace {
@@ -42,6 +49,11 @@ struct Progress {
 bool ReportProgress(Progress& progress, std::size_t length, const ProgressSink& sink) {
   progress.done += static_cast<std::int64_t>(length);
   return sink(ProgressPercent(progress.done, progress.total).value_or(0));
+}
+
+bool IsRar(int format) {
+  const int base = format & ARCHIVE_FORMAT_BASE_MASK;
+  return base == ARCHIVE_FORMAT_RAR || base == ARCHIVE_FORMAT_RAR_V5;
 }
 
 enum class EntryKind { kFile, kFolder, kSymlink, kHardLink, kRefused };
@@ -89,57 +101,69 @@ bool WriteAll(int file, const void* block, std::size_t length, std::int64_t offs
 
 class Extraction {
  public:
-  Extraction(archive* reader, BeneathWriter& writer, const ExtractionBounds& bounds, std::size_t room,
-             std::int64_t total, const ProgressSink& sink)
+  Extraction(archive* reader, BeneathWriter& writer, const ExtractionBounds& bounds,
+             const std::string& archivePath, std::size_t room, std::int64_t total, const ProgressSink& sink)
       : reader_(reader),
         writer_(writer),
-        bounds_(bounds),
-        space_(writer.root(), bounds.reserve),
+        budget_(writer.root(), bounds),
+        archiveName_(std::filesystem::path(archivePath).filename().string()),
+        rarHeaders_(archivePath),
         room_(room),
         sink_(sink) {
     progress_.total = total;
+    writer_.BeforeParentFolder([this] { return budget_.TakeEntry(); });
   }
+  ~Extraction() { writer_.BeforeParentFolder({}); }
+  Extraction(const Extraction&) = delete;
+  Extraction& operator=(const Extraction&) = delete;
 
   // Every entry in turn; true at the end of the archive.
   bool Run() {
     archive_entry* entry = nullptr;
-    for (std::int64_t count = 0;; ++count) {
+    for (;;) {
       const int result = archive_read_next_header(reader_, &entry);
       if (result == ARCHIVE_EOF) return true;
-      if (result != ARCHIVE_OK || count >= bounds_.maxEntries || !Place(entry)) return false;
+      if (result != ARCHIVE_OK || !budget_.TakeEntry() || !Place(entry)) return false;
     }
   }
 
  private:
   bool Place(archive_entry* entry) {
     if (archive_entry_is_encrypted(entry)) return false;
-    const char* name = archive_entry_pathname_utf8(entry);
-    if (name == nullptr) return false;
-    const std::optional<EntryPath> path = EntryComponents(name, room_);
+    // A RAR entry is read only with its header as our parser finds it in step with libarchive's reader.
+    std::optional<RarFileHeader> rar;
+    if (IsRar(archive_format(reader_)) || rarHeaders_.format() != RarFormat::kNone) {
+      if (!IsRar(archive_format(reader_))) return false;
+      rar = rarHeaders_.Next(archive_filter_bytes(reader_, 0));
+      if (!rar || rar->encrypted) return false;
+    }
+    std::optional<bool> rar4Unicode;
+    if (rarHeaders_.format() == RarFormat::kRar4) rar4Unicode = rar->unicodeName;
+    const std::optional<std::string> name = text_.Name(entry, rar4Unicode);
+    if (!name) return false;
+    const std::optional<EntryPath> path = EntryComponents(*name, room_);
     if (!path) return false;
     const EntryKind kind = KindOf(entry);
     // The destination itself ("." or "./") is never changed.
     if (path->empty()) return kind == EntryKind::kFolder;
-    // Each entry takes at least a block of the file system (its inode and folder record besides).
-    if (!space_.Take(1)) return false;
+    if (!IsAllowedTopLevelName(path->front(), archiveName_)) return false;
     const EntryTimes times = TimesOf(entry);
     switch (kind) {
       case EntryKind::kFolder:
         return writer_.MakeFolder(*path, archive_entry_perm(entry), times);
       case EntryKind::kFile:
-        return PlaceFile(entry, *path, times);
+        return PlaceFile(entry, *path, times, rar ? DataChecksum::For(*rar) : std::nullopt);
       case EntryKind::kSymlink: {
-        const char* target = archive_entry_symlink_utf8(entry);
+        const std::optional<std::string> target = text_.SymlinkTarget(entry, rar4Unicode);
         const EntryPath folder(path->begin(), path->end() - 1);
-        return target != nullptr && LinkTargetStaysInside(folder, target) &&
-               writer_.MakeSymlink(*path, target, times);
+        return target && LinkTargetStaysInside(folder, *target) && writer_.MakeSymlink(*path, *target, times);
       }
       case EntryKind::kHardLink: {
         // A hard link shares its target's data; one that brings data of its own would rewrite the target.
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) return false;
-        const char* target = archive_entry_hardlink_utf8(entry);
-        if (target == nullptr) return false;
-        const std::optional<EntryPath> targetPath = EntryComponents(target, room_);
+        const std::optional<std::string> target = text_.HardLinkTarget(entry);
+        if (!target) return false;
+        const std::optional<EntryPath> targetPath = EntryComponents(*target, room_);
         return targetPath && !targetPath->empty() && writer_.MakeHardLink(*path, *targetPath);
       }
       case EntryKind::kRefused:
@@ -150,19 +174,27 @@ class Extraction {
 
   // Only a regular file's data is read, whether its size was declared or not; a folder's or a link's is
   // never asked for (the RAR 5 reader refuses to give a folder's).
-  bool PlaceFile(archive_entry* entry, const EntryPath& path, const EntryTimes& times) {
+  bool PlaceFile(archive_entry* entry, const EntryPath& path, const EntryTimes& times,
+                 std::optional<DataChecksum> checksum) {
     UniqueFd file = writer_.CreateFile(path, archive_entry_perm(entry));
     if (!file) return false;
-    std::int64_t end = 0;
-    const bool copied = CopyData(file.get(), end);
-    const std::int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-    // A file cut short still ends at its declared size, as libarchive's own writer leaves it; the rest is
-    // a hole, which takes no space.
-    const bool finished = writer_.FinishFile(std::move(file), end, size, times);
-    return copied && finished;
+    FileData data;
+    const bool copied = CopyData(file.get(), data, checksum);
+    const bool finished = writer_.FinishFile(std::move(file), data.filled, data.end, times);
+    // Less data than the header declares is a damaged archive, not a file to be made up with a hole.
+    const bool whole = !archive_entry_size_is_set(entry) || data.end >= archive_entry_size(entry);
+    return copied && finished && whole && (!checksum || checksum->Matches());
   }
 
-  bool CopyData(int file, std::int64_t& end) {
+  // Where a file's data ends: the end of its last block (an empty block past the others ends a sparse file
+  // in a hole), and of its last block that held bytes.
+  struct FileData {
+    std::int64_t end = 0;
+    std::int64_t filled = 0;
+  };
+
+  // The checksum, when there is one, is of the data in order: then every block must follow the last.
+  bool CopyData(int file, FileData& data, std::optional<DataChecksum>& checksum) {
     for (;;) {
       const void* block = nullptr;
       std::size_t length = 0;
@@ -170,17 +202,28 @@ class Extraction {
       const int result = archive_read_data_block(reader_, &block, &length, &offset);
       if (result == ARCHIVE_EOF) return true;
       if (result != ARCHIVE_OK || offset < 0) return false;
-      if (!space_.Take(static_cast<std::int64_t>(length))) return false;
+      std::int64_t blockEnd = 0;
+      if (__builtin_add_overflow(offset, length, &blockEnd)) return false;
+      // A hole before the block costs what it would where files cannot be sparse (exFAT, FAT).
+      const std::int64_t hole = std::max<std::int64_t>(offset - data.end, 0);
+      if (!budget_.TakeBytes(hole + static_cast<std::int64_t>(length))) return false;
+      if (checksum) {
+        if (offset != data.end) return false;
+        checksum->Add(block, length);
+      }
       if (!WriteAll(file, block, length, offset)) return false;
-      end = std::max<std::int64_t>(end, offset + static_cast<std::int64_t>(length));
+      data.end = std::max(data.end, blockEnd);
+      if (length > 0) data.filled = std::max(data.filled, blockEnd);
       if (!ReportProgress(progress_, length, sink_)) return false;
     }
   }
 
   archive* reader_;
   BeneathWriter& writer_;
-  const ExtractionBounds& bounds_;
-  SpaceBound space_;
+  ExtractionBudget budget_;
+  std::string archiveName_;
+  RarHeadersInStep rarHeaders_;
+  EntryText text_;
   std::size_t room_;
   const ProgressSink& sink_;
   Progress progress_;
@@ -193,7 +236,9 @@ bool ExtractArchiveWithin(const std::string& archivePath, const std::string& des
   const ThreadUtf8Locale utf8;
   const std::optional<std::string> root = RealFolder(destinationFolder);
   if (!root || root->size() + 1 >= PATH_MAX) return false;
-  const ArchiveSurvey survey = SurveyArchive(archivePath);
+  if (!RarMayBeRead(archivePath, bounds.maxEntries)) return false;
+  const ArchiveSurvey survey = SurveyArchive(archivePath, bounds.maxEntries);
+  if (survey.tooManyEntries) return false;
   const ArchiveReader reader = OpenArchiveReader(archivePath, survey.zipNamesCp936);
   if (!reader) return false;
   BeneathWriter writer(*root, survey.hardLinks);
@@ -201,7 +246,8 @@ bool ExtractArchiveWithin(const std::string& archivePath, const std::string& des
   struct stat archiveFile {};
   if (stat(archivePath.c_str(), &archiveFile) == 0) writer.Protect(archiveFile.st_dev, archiveFile.st_ino);
 
-  Extraction extraction(reader.get(), writer, bounds, PATH_MAX - root->size() - 1, survey.total, sink);
+  Extraction extraction(reader.get(), writer, bounds, archivePath, PATH_MAX - root->size() - 1, survey.total,
+                        sink);
   const bool extracted = extraction.Run();
   // Also after a failure: what was extracted keeps the modes it would have had.
   const bool foldersDone = writer.ApplyFolderModes();

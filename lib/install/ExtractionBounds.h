@@ -9,9 +9,15 @@ namespace install {
 
 // Where an extraction stops, whatever the archive says.
 struct ExtractionBounds {
+  // Entries of the archive, and folders made as the parents of entries: each is one more inode and folder
+  // record however little data it brings.
   std::int64_t maxEntries = 1000000;
   // Free space on the destination's file system that the extraction never takes.
   std::int64_t reserve = std::int64_t{64} << 20;
+  // Free inodes likewise: as many as 64 MiB hold on ext4 at its default of one inode per 16 KiB, so that a
+  // file system left with the space reserve also keeps the inodes a desktop session goes on making (caches,
+  // lock files, the wizard's own desktop entry) however many empty files the archive holds.
+  std::int64_t inodeReserve = 4096;
 };
 
 // ExtractArchive within other bounds.

@@ -1,6 +1,6 @@
 // Writes the extraction fuzzer's seeds into a folder: small archives of the formats the wizard reads (zip,
-// 7z, RAR 4), with folders, files, a UTF-8 name, a code page 936 name and links inside. A RAR 5 seed made
-// by the rar tool lies in the target's corpus.
+// 7z, RAR 4, RAR 5 with stored entries), with folders, files, a UTF-8 name, a code page 936 name and links
+// inside. A RAR 5 seed made by the rar tool lies in the target's corpus.
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -52,6 +52,21 @@ int main(int argc, char** argv) {
   });
   if (!testarchive::WriteBytes(folder / "tree.rar", rar4)) {
     std::fprintf(stderr, "cannot write tree.rar\n");
+    return 1;
+  }
+  using Kind5 = testarchive::RawRar5Entry::Kind;
+  std::vector<testarchive::RawRar5Entry> rar5(4);
+  rar5[0].kind = Kind5::kFolder;
+  rar5[0].name = "game";
+  rar5[1].name = "game/readme.txt";
+  rar5[1].data = "stored, with its CRC32";
+  rar5[2].name = "game/数据/存档.dat";
+  rar5[2].data = std::string(300, 'x');
+  rar5[3].kind = Kind5::kSymlink;
+  rar5[3].name = "game/link";
+  rar5[3].data = "readme.txt";
+  if (!testarchive::WriteBytes(folder / "stored.rar", testarchive::RawRar5(rar5))) {
+    std::fprintf(stderr, "cannot write stored.rar\n");
     return 1;
   }
   return 0;

@@ -2,11 +2,15 @@
 // into <tmp>/run/dest. Whatever the archive, the progress it reports never goes down or past 100;
 // afterwards <tmp> holds only the archive and run, run holds only dest, none of <tmp>, the archive, run
 // and dest changed its mode, nothing in dest has a set-user-ID, set-group-ID, sticky, group-write or
-// other-write bit, and no symbolic link in dest leads outside it; then dest is emptied for the next run.
+// other-write bit, no symbolic link in dest leads outside it, every name and link target in dest is
+// well-formed UTF-8, none at its top is hidden or named like the archive in any letter case, and no file
+// has a hole (a file is only as long as the data written, which for the formats read has none); then dest
+// is emptied for the next run.
 //
 // The process drops its capabilities first: the wizard runs as a plain user, and root's would let an
 // archive make device nodes or files that cannot be removed (immutable flags). Files are bounded to
 // 64 MiB, so a compression bomb ends as a failed write instead of filling the disk.
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -26,6 +30,8 @@
 #include <vector>
 
 #include "install/Extraction.h"
+#include "install/UnicodeCase.h"
+#include "install/Utf8Text.h"
 
 namespace fs = std::filesystem;
 
@@ -155,6 +161,52 @@ void CheckLinks(const fs::path& dest) {
   }
 }
 
+// Names and link targets are UTF-8; at the top none is hidden or is the archive's name in other letters.
+void CheckNames(const fs::path& dest) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(dest)) {
+    const std::string name = entry.path().filename().string();
+    if (name.front() == '.' || install::EqualIgnoringCase(name, "archive")) {
+      std::fprintf(stderr, "fuzz_extract: %s at the top of the destination\n", name.c_str());
+      std::abort();
+    }
+  }
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(dest, fs::directory_options::skip_permission_denied, error);
+       it != fs::recursive_directory_iterator(); it.increment(error)) {
+    Require(!error, "cannot walk the destination");
+    if (!install::IsUtf8(it->path().filename().string())) {
+      std::fprintf(stderr, "fuzz_extract: %s is not UTF-8\n", it->path().c_str());
+      std::abort();
+    }
+    if (it->is_symlink(error) && !install::IsUtf8(fs::read_symlink(it->path(), error).string())) {
+      std::fprintf(stderr, "fuzz_extract: the target of %s is not UTF-8\n", it->path().c_str());
+      std::abort();
+    }
+  }
+}
+
+// No file has a hole: its first hole is its end. A file the archive made unreadable is not looked into.
+void CheckNoHoles(const fs::path& dest) {
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(dest, fs::directory_options::skip_permission_denied, error);
+       it != fs::recursive_directory_iterator(); it.increment(error)) {
+    Require(!error, "cannot walk the destination");
+    if (it->is_symlink(error) || !it->is_regular_file(error)) continue;
+    const int file = open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (file < 0) continue;
+    struct stat info {};
+    const bool read = fstat(file, &info) == 0;
+    const off_t hole = lseek(file, 0, SEEK_HOLE);
+    close(file);
+    Require(read, "cannot read a file's size");
+    if (info.st_size > 0 && hole < info.st_size) {
+      std::fprintf(stderr, "fuzz_extract: %s has a hole at %lld of %lld bytes\n", it->path().c_str(),
+                   static_cast<long long>(hole), static_cast<long long>(info.st_size));
+      std::abort();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -182,6 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   OpenUp(f.dest);
   CheckModes(f.dest);
   CheckLinks(f.dest);
+  CheckNames(f.dest);
+  CheckNoHoles(f.dest);
   Empty(f.dest);
   return 0;
 }

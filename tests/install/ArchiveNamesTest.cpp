@@ -121,6 +121,16 @@ const NamesCase kNamesCases[] = {
                                   Rar(RawKind::kFile, "__/___.txt", u"游戏/图标集.txt", "unicode")}));
      },
      {{"游戏", "d"}, {"游戏/图标集.txt", "f:unicode"}}},
+    // rar on Linux keeps a link's target as the bytes it read, UTF-8; the link's name has its Unicode form,
+    // and so the target is read as UTF-8 too, as bsdtar reads it.
+    {"Rar4WithTheUnicodeFormAndALink",
+     "game.rar",
+     [](const fs::path& archive) {
+       return WriteBytes(archive, RawRar4({Rar(RawKind::kFolder, "__", u"游戏"),
+                                           Rar(RawKind::kFile, "__/__.txt", u"游戏/中文.txt", "unicode"),
+                                           Rar(RawKind::kSymlink, "__/__", u"游戏/链接", "中文.txt")}));
+     },
+     {{"游戏", "d"}, {"游戏/中文.txt", "f:unicode"}, {"游戏/链接", "l:中文.txt"}}},
 };
 
 class ArchiveNamesTest : public ExtractionTest, public ::testing::WithParamInterface<NamesCase> {};
@@ -129,9 +139,11 @@ TEST_P(ArchiveNamesTest, LandUnderTheirChineseNames) {
   const NamesCase& names = GetParam();
   const fs::path archive = root() / names.archiveName;
   ASSERT_TRUE(names.write(archive));
+  const auto outside = Outside();
 
   EXPECT_EQ(ExtractAsPlainUser(archive, download_), true);
   EXPECT_EQ(Shape(download_), names.tree);
+  EXPECT_EQ(Outside(), outside);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArchiveNamesTest, ::testing::ValuesIn(kNamesCases),

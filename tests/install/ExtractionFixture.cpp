@@ -1,12 +1,15 @@
 #include "ExtractionFixture.h"
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -64,6 +67,10 @@ void ExtractionTest::TearDown() {
   EXPECT_TRUE(ListTree(elsewhere_).empty()) << "something was written relative to the current folder";
 }
 
+std::map<std::string, Node> ExtractionTest::Outside() const {
+  return ListTree(root(), download_.filename().string());
+}
+
 ExtractionOutcome ExtractionTest::Extract(const std::filesystem::path& archive,
                                           const std::function<void(int percent)>& onProgress) {
   ExtractionOutcome outcome;
@@ -93,6 +100,28 @@ int InChild(const std::function<int()>& body) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+int InMountedFileSystem(const std::filesystem::path& mountPoint, const std::string& mountCommand,
+                        const std::function<int()>& body) {
+  return InChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        std::system(mountCommand.c_str()) != 0) {
+      return kNoMount;
+    }
+    const int result = InChild([&] {
+      if (!BecomePlainUser()) return kNoUser;
+      return body();
+    });
+    umount2(mountPoint.c_str(), 0);
+    return result;
+  });
+}
+
+std::string TmpfsMount(const std::filesystem::path& mountPoint, const std::string& options) {
+  const std::string user = std::to_string(kPlainUser);
+  return "mount -t tmpfs -o " + options + ",mode=0755,uid=" + user + ",gid=" + user + " tmpfs '" +
+         mountPoint.string() + "'";
 }
 
 std::optional<bool> ExtractionTest::ExtractAsPlainUser(const std::filesystem::path& archive,

@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "FolderTree.h"
 #include "install/ExtractionBounds.h"
 #include "support/TempFolder.h"
 
@@ -49,6 +51,22 @@ inline bool ToTheEnd(int) {
 // Runs `body` in a child process: its exit code, or -1 when it did not exit by itself.
 int InChild(const std::function<int()>& body);
 
+// What InMountedFileSystem returns when the file system could not be mounted or the plain user could not
+// be taken; `body` returns codes below these.
+inline constexpr int kNoMount = 100;
+inline constexpr int kNoUser = 101;
+
+// Runs `body` as the plain user, with a main window showing the install page, in a child process whose
+// mount namespace of its own has a file system mounted by `mountCommand` (a shell command run as root that
+// mounts at `mountPoint`: a tmpfs, an image through a loop device); the child unmounts it once `body` has
+// ended, so that it vanishes with the child (a FUSE daemon would otherwise keep the namespace alive).
+int InMountedFileSystem(const std::filesystem::path& mountPoint, const std::string& mountCommand,
+                        const std::function<int()>& body);
+
+// The options that give the plain user a tmpfs of his own: "size=96m" becomes
+// "mount -t tmpfs -o size=96m,mode=0755,uid=...,gid=... tmpfs MOUNTPOINT".
+std::string TmpfsMount(const std::filesystem::path& mountPoint, const std::string& options);
+
 // A download folder and, beside it, the folder the process works from during the test: every extraction
 // must land in the download folder whatever the current folder is, and nothing may appear beside it. The
 // process stays in the C locale throughout, as a user's session may be.
@@ -71,6 +89,8 @@ class ExtractionTest : public ::testing::Test {
                                          const install::ExtractionBounds& bounds = {});
 
   std::filesystem::path root() const { return root_.path(); }
+  // Everything under the test's folder but the download folder: what an extraction must leave alone.
+  std::map<std::string, Node> Outside() const;
   std::filesystem::path download_;
   std::filesystem::path elsewhere_;
 

@@ -168,7 +168,7 @@ TEST_P(ExtractionStopTest, StopsAtTheNextBlockWithoutAWord) {
   });
 
   EXPECT_EQ(outcome.messages, std::vector<unsigned>{MSG_EXTRACT_PROGRESS});
-  // What was written stays, as long as it was written.
+  // The blocks written before the stop stay, and nothing more: the file is as long as they are.
   const std::string written = ReadBytes(download_ / "a.bin");
   ASSERT_GT(written.size(), 0u);
   EXPECT_TRUE(written == a.substr(0, written.size())) << written.size() << " bytes differ from the entry's";

@@ -7,12 +7,16 @@
 
 namespace testarchive {
 
-std::map<std::string, Node> ListTree(const std::filesystem::path& root) {
+std::map<std::string, Node> ListTree(const std::filesystem::path& root, const std::string& skipped) {
   std::map<std::string, Node> tree;
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(root, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
     const std::filesystem::path& path = it->path();
+    if (!skipped.empty() && it.depth() == 0 && path.filename() == skipped) {
+      it.disable_recursion_pending();
+      continue;
+    }
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) continue;
     Node node;

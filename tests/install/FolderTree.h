@@ -17,8 +17,9 @@ struct Node {
   bool operator==(const Node&) const = default;
 };
 
-// Everything under `root` by its path relative to it (UTF-8 bytes), symbolic links not followed.
-std::map<std::string, Node> ListTree(const std::filesystem::path& root);
+// Everything under `root` by its path relative to it (UTF-8 bytes), symbolic links not followed; a name
+// `skipped` directly in `root` is left out with all it holds.
+std::map<std::string, Node> ListTree(const std::filesystem::path& root, const std::string& skipped = {});
 
 void PrintTo(const Node& node, std::ostream* out);
 

@@ -16,13 +16,6 @@
 namespace testarchive {
 namespace {
 
-// Everything under the test's folder except the download folder: where a hostile archive must not write.
-std::map<std::string, Node> Outside(const std::filesystem::path& root) {
-  std::map<std::string, Node> tree = ListTree(root);
-  std::erase_if(tree, [](const auto& item) { return item.first.starts_with("GameDownload"); });
-  return tree;
-}
-
 // The symbolic links under `folder` whose targets, resolved from where they lie, are not in it.
 std::vector<std::string> LinksLeadingOut(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
@@ -131,13 +124,13 @@ TEST_P(HostileArchiveTest, IsRefusedAndNothingIsWrittenOutside) {
   ASSERT_TRUE(WriteArchive(archive, hostile.format, hostile.entries(root().string()), hostile.options,
                            hostile.passphrase));
   const std::string archiveBytes = ReadBytes(archive);
-  const std::map<std::string, Node> outsideBefore = Outside(root());
+  const std::map<std::string, Node> outsideBefore = Outside();
 
   const ExtractionOutcome outcome = Extract(archive);
 
   ASSERT_FALSE(outcome.messages.empty());
   EXPECT_EQ(outcome.messages.back(), MSG_EXTRACT_FAILED);
-  EXPECT_EQ(Outside(root()), outsideBefore);
+  EXPECT_EQ(Outside(), outsideBefore);
   EXPECT_EQ(ReadBytes(archive), archiveBytes);
   EXPECT_EQ(LinksLeadingOut(download_), std::vector<std::string>{});
   const ino_t outside = Inode(root() / "outside.txt");

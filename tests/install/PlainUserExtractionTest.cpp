@@ -1,7 +1,6 @@
 // Extractions run as a plain user, as the player runs them: archives that try to change what lies outside
 // the destination, the destination itself or a file already in it, and the bounds on what is written.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -89,6 +88,34 @@ const Attack kAttacks[] = {
      [](const fs::path& archive, const fs::path&) {
        return WriteArchive(archive, Format::kZip, {File("game.zip", "replaced")});
      }},
+    // On a file system that ignores case (exFAT) these names are the archive itself.
+    {"ZipEntryNamedLikeTheArchiveInCapitals", "game.zip",
+     [](const fs::path& archive, const fs::path&) {
+       return WriteArchive(archive, Format::kZip, {File("GAME.ZIP", "replaced")});
+     }},
+    {"ZipEntryNamedLikeTheArchiveInOtherCaseBeyondAscii", "spiel-äöü.zip",
+     [](const fs::path& archive, const fs::path&) {
+       return WriteArchive(archive, Format::kZip, {Folder("SPIEL-ÄÖÜ.ZIP"), File("SPIEL-ÄÖÜ.ZIP/x", "x")});
+     }},
+    // Hidden names at the top, which a home folder's shell and desktop read.
+    {"ZipHiddenFileAtTheTop", "game.zip",
+     [](const fs::path& archive, const fs::path&) {
+       return WriteArchive(archive, Format::kZip, {File("readme.txt", "x"), File(".profile", "evil")});
+     }},
+    {"ZipHiddenFolderAtTheTop", "game.zip",
+     [](const fs::path& archive, const fs::path&) {
+       return WriteArchive(archive, Format::kZip, {File("./.config/autostart/game.desktop", "evil")});
+     }},
+    // RAR 5 names are UTF-8; libarchive hands on other bytes as they are.
+    {"Rar5NameThatIsNotUtf8", "game.rar",
+     [](const fs::path& archive, const fs::path&) {
+       RawRar5Entry readme;
+       readme.name = "game/readme.txt";
+       readme.data = "readme";
+       RawRar5Entry latin1 = readme;
+       latin1.name = "game/l\xe4nger.txt";
+       return WriteBytes(archive, RawRar5({readme, latin1}));
+     }},
     {"ZipLinkLeavingTheDestination", "game.zip",
      [](const fs::path& archive, const fs::path&) {
        return WriteArchive(archive, Format::kZip, {Folder("game"), Symlink("game/up", "../..")});
@@ -138,6 +165,46 @@ TEST_P(AttackTest, FailsAndChangesNothingAroundTheDestination) {
 
 INSTANTIATE_TEST_SUITE_P(Attacks, AttackTest, ::testing::ValuesIn(kAttacks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On exFAT a name in other letters names the same file: an entry "GAME.RAR" of the archive game.rar would
+// replace the archive being read (exfat-fuse gives the two names different inode numbers, so the archive's
+// own cannot tell them apart). It fails, and the archive stays whole. The file system is an image on a loop
+// device mounted through exfat-fuse in the child's own namespace.
+TEST_F(PlainUserExtractionTest, OnExfatAnEntryNamedLikeTheArchiveInCapitalsLeavesItWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting an image needs root";
+  if (std::system("command -v mkfs.exfat mount.exfat-fuse losetup > /dev/null") != 0) {
+    GTEST_SKIP() << "exfatprogs and exfat-fuse are not installed (scripts/install-deps.sh installs them)";
+  }
+  const std::string bytes = RawRar4({{RawRarEntry::Kind::kFile, "readme.txt", u"", "readme"},
+                                     {RawRarEntry::Kind::kFile, "GAME.RAR", u"", "replaced"}});
+  const fs::path image = root() / "exfat.img";
+  ASSERT_TRUE(WriteBytes(image, ""));
+  fs::resize_file(image, 100 << 20);
+  ASSERT_EQ(std::system(("mkfs.exfat '" + image.string() + "' > /dev/null").c_str()), 0);
+  const fs::path mounted = root() / "mnt";
+  fs::create_directories(mounted);
+  ASSERT_EQ(chmod(root().c_str(), 0755), 0);
+  // Once mounted, the loop device is let go: it goes away when the file system does.
+  const std::string mount = "dev=$(losetup -f --show '" + image.string() +
+                            "') || exit 1; mount.exfat-fuse -o uid=65534,gid=65534,umask=022 \"$dev\" '" +
+                            mounted.string() +
+                            "' > /dev/null 2>&1; status=$?; losetup -d \"$dev\"; exit $status";
+
+  enum : int { kDone, kUnwritable, kExtracted, kArchiveChanged, kOutsideChanged };
+  const int outcome = InMountedFileSystem(mounted, mount, [&] {
+    const fs::path archive = mounted / "game.rar";
+    if (!WriteBytes(archive, bytes)) return int{kUnwritable};
+    if (install::ExtractArchive(archive.string(), mounted.string(), ToTheEnd)) return int{kExtracted};
+    if (ReadBytes(archive) != bytes) return int{kArchiveChanged};
+    for (const auto& [path, node] : ListTree(mounted)) {
+      if (path != "game.rar" && path != "readme.txt") return int{kOutsideChanged};
+    }
+    return int{kDone};
+  });
+
+  if (outcome == kNoMount) GTEST_SKIP() << "this system does not let root mount an image through exfat-fuse";
+  EXPECT_EQ(outcome, kDone);
+}
 
 // A link may lead anywhere inside the destination, as bsdtar extracts it.
 TEST_F(PlainUserExtractionTest, LinksLeadingUpInsideTheDestinationExtract) {
@@ -206,13 +273,8 @@ TEST_F(PlainUserExtractionTest, StopsBeforeLeavingLessThan64MibFree) {
   const fs::path small = root() / "small";
   fs::create_directories(small);
 
-  enum : int { kDone, kNoMount, kNoUser, kFitsFailed, kOverflowExtracted, kReserveTaken, kUnusable };
-  const int outcome = InChild([&] {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", small.c_str(), "tmpfs", 0, "size=96m,mode=0755,uid=65534,gid=65534") != 0) {
-      return int{kNoMount};
-    }
-    if (!BecomePlainUser()) return int{kNoUser};
+  enum : int { kDone, kFitsFailed, kOverflowExtracted, kReserveTaken, kUnusable };
+  const int outcome = InMountedFileSystem(small, TmpfsMount(small, "size=96m"), [&] {
     fs::create_directories(small / "a");
     fs::create_directories(small / "b");
     if (!install::ExtractArchive(fits.string(), (small / "a").string(), ToTheEnd)) return int{kFitsFailed};

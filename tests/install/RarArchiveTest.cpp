@@ -1,6 +1,8 @@
-// RAR 5 archives from the rar tool, as WinRAR makes them by default: folders, read-only and hidden files,
-// an empty file and folder, Chinese names, a link to a file, one to a folder and a hard link. Extracted as
-// a plain user in the C locale they give exactly the tree bsdtar gives.
+// RAR 5 archives from the rar tool: folders, read-only and hidden files, an empty file and folder, Chinese
+// names, a link to a file, one to a folder and a hard link; with each way rar keeps the data: compressed
+// where that pays and stored otherwise, with a CRC32 (WinRAR's default), all stored (-m0), and either with
+// a BLAKE2sp hash in place of the CRC32 (-htb). Extracted as a plain user in the C locale they give exactly
+// the tree bsdtar gives; with one byte of stored data changed they fail.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,17 +37,34 @@ void MakeGameFolder(const fs::path& source) {
   fs::create_hard_link(source / "game/readme.txt", source / "game/硬链接");
 }
 
-TEST_F(ExtractionTest, Rar5FromTheRarToolGivesBsdtarsTree) {
-  const fs::path source = root() / "source";
-  MakeGameFolder(source);
-  if (HasFatalFailure()) return;
-  const fs::path archive = root() / "game.rar";
-  // The archiver reads the names in UTF-8; the extraction below runs in the C locale.
-  ASSERT_EQ(std::system(("cd '" + source.string() + "' && LC_ALL=C.UTF-8 rar a -ol -oh -idq '" +
-                         archive.string() + "' game")
-                            .c_str()),
-            0);
-  ASSERT_EQ(std::string(ReadBytes(archive), 0, 8), std::string("Rar!\x1a\x07\x01\x00", 8)) << "RAR 5";
+struct RarSwitches {
+  const char* name;
+  const char* switches;
+};
+
+const RarSwitches kRarSwitches[] = {
+    {"Default", ""}, {"Stored", "-m0"}, {"Blake2", "-htb"}, {"StoredBlake2", "-htb -m0"}};
+
+class Rar5ToolTest : public ExtractionTest, public ::testing::WithParamInterface<RarSwitches> {
+ protected:
+  // The game's folder packed by rar into root()/game.rar.
+  fs::path Pack() {
+    const fs::path source = root() / "source";
+    MakeGameFolder(source);
+    const fs::path archive = root() / "game.rar";
+    // The archiver reads the names in UTF-8; the extraction runs in the C locale.
+    EXPECT_EQ(std::system(("cd '" + source.string() + "' && LC_ALL=C.UTF-8 rar a -ol -oh -idq " +
+                           GetParam().switches + " '" + archive.string() + "' game")
+                              .c_str()),
+              0);
+    EXPECT_EQ(std::string(ReadBytes(archive), 0, 8), std::string("Rar!\x1a\x07\x01\x00", 8)) << "RAR 5";
+    return archive;
+  }
+};
+
+TEST_P(Rar5ToolTest, GivesBsdtarsTree) {
+  const fs::path archive = Pack();
+  if (HasFailure()) return;
   ASSERT_EQ(chmod(root().c_str(), 0755), 0);
   const fs::path reference = root() / "bsdtar";
   fs::create_directories(reference);
@@ -70,6 +89,26 @@ TEST_F(ExtractionTest, Rar5FromTheRarToolGivesBsdtarsTree) {
   ASSERT_EQ(stat((download_ / "game/硬链接").c_str(), &hard), 0);
   EXPECT_EQ(hard.st_nlink, 2u);
 }
+
+// readme.txt is small enough for rar to store it whatever the switches.
+TEST_P(Rar5ToolTest, AStoredFileWithAChangedByteFails) {
+  const fs::path archive = Pack();
+  if (HasFailure()) return;
+  std::string bytes = ReadBytes(archive);
+  const std::size_t readme = bytes.find("hello\n");
+  ASSERT_NE(readme, std::string::npos);
+  ASSERT_EQ(bytes.find("hello\n", readme + 1), std::string::npos);
+  bytes[readme] = 'j';
+  ASSERT_TRUE(WriteBytes(archive, bytes));
+  ASSERT_EQ(chmod(root().c_str(), 0755), 0);
+  const auto outside = Outside();
+
+  EXPECT_EQ(ExtractAsPlainUser(archive, download_), false);
+  EXPECT_EQ(Outside(), outside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, Rar5ToolTest, ::testing::ValuesIn(kRarSwitches),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace testarchive

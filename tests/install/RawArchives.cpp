@@ -68,7 +68,8 @@ std::string RawZip(const std::vector<RawZipEntry>& entries) {
     Put32(common, DosTime());
     Put32(common, crc);
     Put32(common, static_cast<std::uint32_t>(entry.data.size()));
-    Put32(common, static_cast<std::uint32_t>(entry.data.size()));
+    Put32(common,
+          static_cast<std::uint32_t>(entry.declaredSize < 0 ? entry.data.size() : entry.declaredSize));
     Put16(common, static_cast<unsigned>(entry.name.size()));
     Put16(common, static_cast<unsigned>(extra.size()));
 
@@ -162,6 +163,73 @@ std::string RawRar4(const std::vector<RawRarEntry>& entries) {
   Put16(end, 0x4000);
   Put16(end, 7);
   out += RarBlock(end);
+  return out;
+}
+
+namespace {
+
+// RAR 5's variable-length integer: seven bits a byte, the lowest first, the high bit set on all but the last.
+std::string Vint(std::uint64_t value) {
+  std::string out;
+  do {
+    const auto low = static_cast<char>(value & 0x7f);
+    value >>= 7;
+    out += static_cast<char>(low | (value != 0 ? 0x80 : 0));
+  } while (value != 0);
+  return out;
+}
+
+// A RAR 5 block: the CRC32 of the header, its size, then the header (type, flags and the rest).
+std::string Rar5Block(const std::string& header) {
+  const std::string sized = Vint(header.size()) + header;
+  std::string block;
+  Put32(block, Crc32(sized));
+  return block + sized;
+}
+
+std::string Rar5Record(unsigned type, const std::string& body) {
+  const std::string typed = Vint(type) + body;
+  return Vint(typed.size()) + typed;
+}
+
+}  // namespace
+
+std::string RawRar5(const std::vector<RawRar5Entry>& entries) {
+  std::string out("Rar!\x1a\x07\x01\x00", 8);
+  out += Rar5Block(Vint(1) + Vint(0) + Vint(0));
+  for (const RawRar5Entry& entry : entries) {
+    const bool folder = entry.kind == RawRar5Entry::Kind::kFolder;
+    const bool link = entry.kind == RawRar5Entry::Kind::kSymlink;
+    std::string extra;
+    if (entry.encrypted) {
+      // AES-256, no password check value: a KDF count of 2^15 and salt and IV of zeros.
+      extra += Rar5Record(0x01, Vint(0) + Vint(0) + std::string(1, '\x0f') + std::string(32, '\0'));
+    }
+    if (!entry.blake2.empty()) extra += Rar5Record(0x02, Vint(0) + entry.blake2);
+    if (link) extra += Rar5Record(0x05, Vint(1) + Vint(0) + Vint(entry.data.size()) + entry.data);
+    const std::string data = link ? std::string() : entry.data;
+    const std::uint64_t unpacked =
+        entry.declaredSize >= 0 ? static_cast<std::uint64_t>(entry.declaredSize) : entry.data.size();
+    unsigned fileFlags = 0x02;  // a modification time
+    if (folder) fileFlags |= 0x01;
+    if (entry.crc && !folder) fileFlags |= 0x04;
+    std::string fields = Vint(fileFlags) + Vint(folder ? 0 : unpacked);
+    fields += Vint(folder ? 040755 : link ? 0120777 : 0100644);
+    Put32(fields, static_cast<std::uint32_t>(kEntryTime));
+    if (fileFlags & 0x04) Put32(fields, Crc32(data) ^ (entry.wrongCrc ? 0x5a5a5a5au : 0u));
+    fields += Vint(0);  // stored
+    fields += Vint(1);  // made on Unix: the attributes are a mode
+    fields += Vint(entry.name.size()) + entry.name;
+    unsigned blockFlags = 0x02;  // a data area, empty or not
+    std::string sizes;
+    if (!extra.empty()) {
+      blockFlags |= 0x01;
+      sizes += Vint(extra.size());
+    }
+    sizes += Vint(data.size());
+    out += Rar5Block(Vint(2) + Vint(blockFlags) + sizes + fields + extra) + data;
+  }
+  out += Rar5Block(Vint(5) + Vint(0) + Vint(0));
   return out;
 }
 

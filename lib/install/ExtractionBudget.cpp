@@ -1,0 +1,18 @@
+#include "install/ExtractionBudget.h"
+
+namespace install {
+
+ExtractionBudget::ExtractionBudget(int folderFd, const ExtractionBounds& bounds)
+    : maxEntries_(bounds.maxEntries), space_(folderFd, bounds.reserve, bounds.inodeReserve) {}
+
+bool ExtractionBudget::TakeEntry() {
+  if (entries_ >= maxEntries_) return false;
+  ++entries_;
+  return space_.Take(1, 1);
+}
+
+bool ExtractionBudget::TakeBytes(std::int64_t bytes) {
+  return space_.Take(bytes);
+}
+
+}  // namespace install
