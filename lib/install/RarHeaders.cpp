@@ -50,13 +50,7 @@ constexpr unsigned kRar4Unicode = 0x0200;
 constexpr std::size_t kRar4FileFields = 25;
 
 // RAR 5 block types and flags.
-enum Rar5Block : std::uint64_t {
-  kRar5Main = 1,
-  kRar5File = 2,
-  kRar5Service = 3,
-  kRar5Crypt = 4,
-  kRar5End = 5
-};
+enum Rar5Block : std::uint64_t { kRar5Main = 1, kRar5File = 2, kRar5Service = 3, kRar5End = 5 };
 constexpr std::uint64_t kRar5Extra = 0x0001;
 constexpr std::uint64_t kRar5Data = 0x0002;
 constexpr std::uint64_t kRar5FileTime = 0x0002;
