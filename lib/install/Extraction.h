@@ -16,15 +16,17 @@ namespace install {
 // the destination; one leading out fails, as does an entry whose link target does not match its type, a
 // hard link to anything but a file this extraction wrote, a FIFO, socket or device, an encrypted entry, a
 // damaged archive and any warning of the reader. A file is as long as the data the archive holds for it,
-// never the size its header declares; less data than declared fails. A RAR archive is read only once a
-// small parser of our own has followed its headers (a self-extracting program that holds one fails), and
-// an encrypted entry or a link target of PATH_MAX bytes or more fails before anything is read; a RAR 5
-// file's data must match the CRC32 of its header or, stored, its BLAKE2sp hash (libarchive 3.6.2 checks
-// neither for a stored file). A RAR 4 name and a link's target are read in the name's character set:
-// Unicode when the header says so (the target then UTF-8, as bsdtar reads it), code page 936 otherwise. Modes are a plain user's: the umask
-// applies, no set-user-ID, set-group-ID or sticky bit, no group or other write; no owners, ACLs, extended
-// attributes or file flags; times are kept. The destination folder itself is never changed. A file or link
-// already there is replaced by the entry of its name (never written through), a folder kept.
+// never the size its header declares; less data than declared fails.
+// A RAR archive is read only once a small parser of our own has followed its headers (a self-extracting
+// program that holds one fails), and an encrypted entry or a link target of PATH_MAX bytes or more fails
+// before anything is read; a RAR 5 file's data must match the CRC32 of its header or, stored, its BLAKE2sp
+// hash (libarchive 3.6.2 checks neither for a stored file). A RAR 4 name and its link's target are read in
+// the name's character set: Unicode when the header says so (the target then UTF-8, as bsdtar reads it),
+// code page 936 otherwise.
+// Modes are a plain user's: the umask applies, no set-user-ID, set-group-ID or sticky bit, no group or
+// other write; no owners, ACLs, extended attributes or file flags; times are kept. The destination folder
+// itself is never changed. A file or link already there is replaced by the entry of its name (never
+// written through), a folder kept.
 // The extraction fails before what it writes would leave less than 64 MiB or 4,096 inodes free on the
 // destination's file system, and at its 1,000,001st entry, each folder it makes as the parent of an entry
 // counting as one; an archive of more entries fails before anything is written.

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::uint8_t kRar4Signature[] = {'R', 'a', 'r', '!', 0x1a, 0x07, 0x00};
 constexpr std::uint8_t kRar5Signature[] = {'R', 'a', 'r', '!', 0x1a, 0x07, 0x01, 0x00};
+constexpr std::uint8_t kElf[] = {0x7f, 'E', 'L', 'F'};
 
 // Where libarchive looks for the archive inside a self-extracting one: every 16th byte of the first 512 KiB
 // (RAR 5; RAR 4 looks in the first 128 KiB).
@@ -49,13 +50,7 @@ constexpr unsigned kRar4Unicode = 0x0200;
 constexpr std::size_t kRar4FileFields = 25;
 
 // RAR 5 block types and flags.
-enum Rar5Block : std::uint64_t {
-  kRar5Main = 1,
-  kRar5File = 2,
-  kRar5Service = 3,
-  kRar5Crypt = 4,
-  kRar5End = 5
-};
+enum Rar5Block : std::uint64_t { kRar5Main = 1, kRar5File = 2, kRar5Service = 3, kRar5End = 5 };
 constexpr std::uint64_t kRar5Extra = 0x0001;
 constexpr std::uint64_t kRar5Data = 0x0002;
 constexpr std::uint64_t kRar5FileTime = 0x0002;
@@ -174,13 +169,10 @@ RarHeaders::RarHeaders(const std::string& archivePath)
     format_ = RarFormat::kRar4;
     return;
   }
-  const std::uint8_t* start = Read(0, 4);
-  if (start == nullptr || !((start[0] == 'M' && start[1] == 'Z') || std::memcmp(start,
-                                                                                "\x7f"
-                                                                                "ELF",
-                                                                                4) == 0)) {
-    return;
-  }
+  const std::uint8_t* start = Read(0, sizeof kElf);
+  const bool program = start != nullptr &&
+                       ((start[0] == 'M' && start[1] == 'Z') || std::memcmp(start, kElf, sizeof kElf) == 0);
+  if (!program) return;
   for (std::int64_t offset = 16; offset < std::min(size_, kSelfExtractingReach); offset += 16) {
     const std::uint8_t* at = Read(offset, sizeof kRar4Signature);
     if (at != nullptr && std::memcmp(at, kRar4Signature, 6) == 0) {

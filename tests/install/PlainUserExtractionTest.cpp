@@ -116,6 +116,12 @@ const Attack kAttacks[] = {
        latin1.name = "game/l\xe4nger.txt";
        return WriteBytes(archive, RawRar5({readme, latin1}));
      }},
+    // libarchive reads a RAR archive inside a program (self-extracting); our parser of its headers does not.
+    {"RarInsideAProgram", "game.rar",
+     [](const fs::path& archive, const fs::path&) {
+       return WriteBytes(archive, "MZ" + std::string((64 << 10) - 2, '\0') +
+                                      RawRar4({{RawRarEntry::Kind::kFile, "readme.txt", u"", "readme"}}));
+     }},
     {"ZipLinkLeavingTheDestination", "game.zip",
      [](const fs::path& archive, const fs::path&) {
        return WriteArchive(archive, Format::kZip, {Folder("game"), Symlink("game/up", "../..")});
