@@ -10,16 +10,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# How long each step took, printed at the end, also when a step fails.
+# How long each step took, and the processor time it used (user and system, of all its processes: the
+# share that another load on the machine does not stretch), printed at the end, also when a step fails.
 timings=()
+ticks=$(getconf CLK_TCK)
+processor_seconds() { awk -v ticks="$ticks" '{ print int(($16 + $17) / ticks) }' "/proc/$$/stat"; }
 timed() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS cpu
+  cpu=$(processor_seconds)
   shift
   "$@"
-  timings+=("$(printf '%-24s %5d s' "$name" $((SECONDS - start)))")
+  timings+=("$(printf '%-24s %5d s %6d s' "$name" $((SECONDS - start)) $(($(processor_seconds) - cpu)))")
 }
 print_timings() {
-  [ ${#timings[@]} -eq 0 ] || printf 'test.sh: %s\n' "${timings[@]}" "$(printf '%-24s %5d s' total $SECONDS)"
+  [ ${#timings[@]} -eq 0 ] ||
+    printf 'test.sh: %s\n' "$(printf '%-24s %7s %8s' step wall processor)" "${timings[@]}" \
+      "$(printf '%-24s %5d s %6d s' total $SECONDS "$(processor_seconds)")"
 }
 trap print_timings EXIT
 
