@@ -32,16 +32,27 @@ sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 
-# scripts/build-player.sh builds a few libraries from Debian's sources of this release.
+# scripts/build-player.sh builds a few libraries from Debian's sources of this release, fetched from the
+# archives this machine's apt already uses (scripts/debian-mirror.sh). apt names its entries once it has
+# read their Release files, so a machine that never updated does that first.
+. "$(dirname "$0")/debian-mirror.sh"
+archive=$(debian_archive 2>/dev/null) || {
+  "${sudo_cmd[@]}" apt-get update -q
+  archive=$(debian_archive)
+}
+codename=$(debian_codename)
+# The same key as Debian's own entries: apt refuses one source with two different keyrings.
+key=/usr/share/keyrings/debian-archive-keyring.gpg
+source_lines=$(
+  printf 'deb-src [signed-by=%s] %s %s main\n' "$key" "$archive" "$codename"
+  updates=$(debian_mirror_of "$codename-updates")
+  [ -z "$updates" ] || printf 'deb-src [signed-by=%s] %s %s main\n' "$key" "$updates" "$codename-updates"
+  security=$(debian_security_archive)
+  [ -z "$security" ] || printf 'deb-src [signed-by=%s] %s %s main\n' "$key" "$security" "$codename-security"
+)
 source_list=/etc/apt/sources.list.d/vellicor-deb-src.list
-if [ ! -e "$source_list" ]; then
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  # The same key as Debian's own entries: apt refuses one source with two different keyrings.
-  key=/usr/share/keyrings/debian-archive-keyring.gpg
-  {
-    printf 'deb-src [signed-by=%s] http://deb.debian.org/debian %s main\n' "$key" "$codename" "$key" "$codename-updates"
-    printf 'deb-src [signed-by=%s] http://deb.debian.org/debian-security %s-security main\n' "$key" "$codename"
-  } | "${sudo_cmd[@]}" tee "$source_list" >/dev/null
+if [ "$(cat "$source_list" 2>/dev/null)" != "$source_lines" ]; then
+  echo "$source_lines" | "${sudo_cmd[@]}" tee "$source_list" >/dev/null
   "${sudo_cmd[@]}" apt-get update -q
 fi
 

@@ -9,10 +9,31 @@
 #      labelled "player": its libraries and glibc symbols, and runs in fresh Debian 11 and 12 roots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+
+# How long each step took, and the processor time it used (user and system, of all its processes: the
+# share that another load on the machine does not stretch), printed at the end, also when a step fails.
+timings=()
+ticks=$(getconf CLK_TCK)
+processor_seconds() { awk -v ticks="$ticks" '{ print int(($16 + $17) / ticks) }' "/proc/$$/stat"; }
+timed() {
+  local name=$1 start=$SECONDS cpu
+  cpu=$(processor_seconds)
+  shift
+  "$@"
+  timings+=("$(printf '%-24s %5d s %6d s' "$name" $((SECONDS - start)) $(($(processor_seconds) - cpu)))")
+}
+print_timings() {
+  [ ${#timings[@]} -eq 0 ] ||
+    printf 'test.sh: %s\n' "$(printf '%-24s %7s %8s' step wall processor)" "${timings[@]}" \
+      "$(printf '%-24s %5d s %6d s' total $SECONDS "$(processor_seconds)")"
+}
+trap print_timings EXIT
+
+timed packages bash scripts/install-deps.sh
 
 # Every C++ file keeps the repository's format.
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+format_check() { git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; }
+timed format format_check
 
 # Functions that write or read without a bound have safe replacements: snprintf, std::from_chars.
 if git grep -nwE 'sprintf|vsprintf|strcpy|strcat|atoi' -- '*.cpp' '*.h' '*.c'; then
@@ -31,14 +52,14 @@ targets_of_label() {
 run() {
   local dir=$1 label=$2
   shift 2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
+  timed "$dir configure" cmake -S . -B "$dir" -G Ninja -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
   if [ -n "$label" ]; then
     # shellcheck disable=SC2046
-    cmake --build "$dir" -j "$jobs" --target $(targets_of_label "$dir" "$label")
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$label"
+    timed "$dir build" cmake --build "$dir" -j "$jobs" --target $(targets_of_label "$dir" "$label")
+    timed "$dir tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$label"
   else
-    cmake --build "$dir" -j "$jobs"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE player
+    timed "$dir build" cmake --build "$dir" -j "$jobs"
+    timed "$dir tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE player
   fi
 }
 
@@ -57,8 +78,6 @@ run build-fuzz fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIZARD_FUZZ=ON -DWIZARD_
 
 # The player's executable, built for the demo service with no bundle of its own, so its tests run it
 # against the demo service trusted through the roots' system stores.
-start=$SECONDS
-bash scripts/build-player.sh --out build-player/demo --skin "$skin" -DWIZARD_API_HOST=127.0.0.1:47443 \
-  -DWIZARD_CA_BUNDLE=
-ctest --test-dir build --output-on-failure -L player
-echo "test.sh: the player step took $((SECONDS - start)) s"
+timed "player build" bash scripts/build-player.sh --out build-player/demo --skin "$skin" \
+  -DWIZARD_API_HOST=127.0.0.1:47443 -DWIZARD_CA_BUNDLE=
+timed "player tests" ctest --test-dir build --output-on-failure -L player

@@ -19,11 +19,11 @@ namespace install {
 namespace {
 
 service::CurlHandle OpenDownload(const std::string& url, const DownloadOptions& options,
-                                 const std::string& caBundleFile) {
+                                 const service::Authorities& authorities) {
   // The file is started or unpacked next, and the verified server is the only check it gets. An error
   // status is no game file. A silent server must not hold the page, neither before its handshake nor after.
   service::CurlHandle handle =
-      service::OpenVerifiedTransfer(url, service::DownloadTrust(caBundleFile), options.connectTimeLimit);
+      service::OpenVerifiedTransfer(url, service::DownloadTrust(authorities), options.connectTimeLimit);
   if (!handle) return nullptr;
   CURL* h = handle.get();
   const bool ok =
@@ -52,7 +52,7 @@ bool Download(const DownloadRequest& request, const ProgressSink& sink) {
   if (!IsPlainFileName(request.fileName)) return false;
   if (!CreateDirectoryTree(request.folder)) return false;
   const service::CurlHandle handle =
-      OpenDownload(request.url, CurrentDownloadOptions(), service::CurrentEndpoint().caBundleFile);
+      OpenDownload(request.url, CurrentDownloadOptions(), service::CurrentEndpoint().authorities);
   if (!handle) return false;
   UniqueFd file = OpenTargetFile(std::filesystem::path(request.folder) / request.fileName);
   if (!file) return false;

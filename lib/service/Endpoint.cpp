@@ -1,5 +1,7 @@
 #include "service/Endpoint.h"
 
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace service {
@@ -7,7 +9,15 @@ namespace {
 
 // Workers read the endpoint on their own threads, so it is guarded.
 std::mutex g_endpointMutex;
-Endpoint g_endpoint{WIZARD_API_HOST, WIZARD_CA_BUNDLE};
+Endpoint g_endpoint{WIZARD_API_HOST, BuildAuthorities()};
+
+Authorities ReadAuthorities(const std::string& caBundleFile) {
+  if (caBundleFile.empty()) return {};
+  std::ifstream file(caBundleFile, std::ios::binary);
+  std::string pem(std::istreambuf_iterator<char>(file), {});
+  if (!file || pem.empty()) return Authorities{"", caBundleFile};
+  return Authorities{std::move(pem), ""};
+}
 
 }  // namespace
 
@@ -16,14 +26,16 @@ Endpoint CurrentEndpoint() {
   return g_endpoint;
 }
 
-void SetServiceEndpoint(std::string host, std::string caBundleFile) {
+void SetServiceEndpoint(std::string host, const std::string& caBundleFile) {
+  Authorities authorities = ReadAuthorities(caBundleFile);
   std::lock_guard lock(g_endpointMutex);
-  g_endpoint = Endpoint{std::move(host), std::move(caBundleFile)};
+  g_endpoint = Endpoint{std::move(host), std::move(authorities)};
 }
 
-void SetCaBundle(std::string caBundleFile) {
+void SetCaBundle(const std::string& caBundleFile) {
+  Authorities authorities = ReadAuthorities(caBundleFile);
   std::lock_guard lock(g_endpointMutex);
-  g_endpoint.caBundleFile = std::move(caBundleFile);
+  g_endpoint.authorities = std::move(authorities);
 }
 
 void SetServiceTimeLimits(std::chrono::seconds connectTimeLimit, std::chrono::seconds stallTimeLimit) {

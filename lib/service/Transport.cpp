@@ -40,7 +40,7 @@ CurlHandle OpenRequest(const std::string& url, const std::string& body, curl_sli
                        curl_write_callback write, void* writeData) {
   const Endpoint endpoint = CurrentEndpoint();
   CurlHandle handle =
-      OpenVerifiedTransfer(url, ServiceTrust(endpoint.caBundleFile), endpoint.connectTimeLimit);
+      OpenVerifiedTransfer(url, ServiceTrust(endpoint.authorities), endpoint.connectTimeLimit);
   if (!handle) return nullptr;
   CURL* h = handle.get();
   const bool ok = SetOption(h, CURLOPT_POSTFIELDS, body.c_str()) && SetOption(h, CURLOPT_NOPROGRESS, 1L) &&

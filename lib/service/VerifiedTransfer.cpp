@@ -8,8 +8,8 @@
 namespace service {
 namespace {
 
-// Called by the library once it has loaded the build's bundle into the connection's store: adds the
-// system's store. Without one the bundle alone verifies.
+// Called by the library once it has loaded the build's own authorities into the connection's store: adds
+// the system's store. Without one the build's own alone verify.
 CURLcode AddSystemStore(CURL*, void* sslContext, void*) {
   const std::optional<TrustStore> system = SystemTrustStore();
   if (!system) return CURLE_OK;
@@ -21,31 +21,43 @@ CURLcode AddSystemStore(CURL*, void* sslContext, void*) {
   return CURLE_OK;
 }
 
+// The build's own authorities as the transfer's only file of them: the text carried in the process, else
+// the file named, with no folder beside.
+bool ApplyOwnAuthorities(CURL* handle, const Authorities& own) {
+  const char* none = nullptr;
+  if (own.pem.empty()) {
+    return SetOption(handle, CURLOPT_CAINFO, own.file.c_str()) && SetOption(handle, CURLOPT_CAPATH, none);
+  }
+  // The library copies the text (CURL_BLOB_COPY) and never writes to it.
+  curl_blob text{const_cast<char*>(own.pem.data()), own.pem.size(), CURL_BLOB_COPY};
+  return SetOption(handle, CURLOPT_CAINFO_BLOB, &text) && SetOption(handle, CURLOPT_CAINFO, none) &&
+         SetOption(handle, CURLOPT_CAPATH, none);
+}
+
 // The one place that decides which authorities a transfer trusts. Only those named here count: the
 // library's compiled-in store is cleared, since a statically linked library knows no distribution's
 // layout. Nothing to trust means no transfer, never an unverified one.
 bool ApplyTrust(CURL* handle, const Trust& trust) {
-  const char* none = nullptr;
-  if (!trust.bundleFile.empty()) {
-    return SetOption(handle, CURLOPT_CAINFO, trust.bundleFile.c_str()) &&
-           SetOption(handle, CURLOPT_CAPATH, none) &&
+  if (!trust.own.empty()) {
+    return ApplyOwnAuthorities(handle, trust.own) &&
            (!trust.systemStore || SetOption(handle, CURLOPT_SSL_CTX_FUNCTION, AddSystemStore));
   }
   if (!trust.systemStore) return false;
   const std::optional<TrustStore> system = SystemTrustStore();
   if (!system) return false;
+  const char* none = nullptr;
   return SetOption(handle, system->isFolder ? CURLOPT_CAPATH : CURLOPT_CAINFO, system->path.c_str()) &&
          SetOption(handle, system->isFolder ? CURLOPT_CAINFO : CURLOPT_CAPATH, none);
 }
 
 }  // namespace
 
-Trust ServiceTrust(const std::string& bundleFile) {
-  return Trust{bundleFile, bundleFile.empty()};
+Trust ServiceTrust(const Authorities& own) {
+  return Trust{own, own.empty()};
 }
 
-Trust DownloadTrust(const std::string& bundleFile) {
-  return Trust{bundleFile, true};
+Trust DownloadTrust(const Authorities& own) {
+  return Trust{own, true};
 }
 
 CurlHandle OpenVerifiedTransfer(const std::string& url, const Trust& trust,

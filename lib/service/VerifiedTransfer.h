@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/Authorities.h"
+
 #include <curl/curl.h>
 
 #include <chrono>
@@ -19,16 +21,17 @@ bool SetOption(CURL* handle, CURLoption option, Value value) {
 
 // The authorities that verify a server.
 struct Trust {
-  std::string bundleFile;    // a PEM file of the build's own authorities; empty for none
+  Authorities own;           // the build's own; empty for none
   bool systemStore = false;  // the system's store as well
 };
 
-// The service is verified by the build's bundle alone when there is one, else by the system's store.
-Trust ServiceTrust(const std::string& bundleFile);
+// The service is verified by the build's own authorities alone when there are any, else by the system's
+// store.
+Trust ServiceTrust(const Authorities& own);
 
 // A game comes from wherever the service points, a public CDN as a rule: the system's store, and the
-// build's bundle as well when there is one.
-Trust DownloadTrust(const std::string& bundleFile);
+// build's own authorities as well when there are any.
+Trust DownloadTrust(const Authorities& own);
 
 struct CurlHandleFree {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }

@@ -7,6 +7,8 @@
 #                                                   machine's /tmp
 #   test-root.sh release ROOT                       unmounts what prepare mounted
 set -euo pipefail
+# Debian comes from where this machine's apt gets it.
+. "$(dirname "$0")/../../scripts/debian-mirror.sh"
 
 unmount_all() {
   local root=$1 point
@@ -21,7 +23,8 @@ case ${1:-} in
     [ -e "$root/.complete" ] && exit 0
     rm -rf "$root.tmp"
     mkdir -p "$(dirname "$root")"
-    debootstrap --variant=minbase "$release" "$root.tmp" http://deb.debian.org/debian >"$root.log" 2>&1
+    mirror=$(debian_archive)
+    debootstrap --variant=minbase "$release" "$root.tmp" "$mirror" >"$root.log" 2>&1
     chroot "$root.tmp" apt-get update -q >>"$root.log" 2>&1
     DEBIAN_FRONTEND=noninteractive chroot "$root.tmp" apt-get install -y -q --no-install-recommends \
       libgtk-3-0 ca-certificates fonts-noto-cjk xvfb xauth dbus >>"$root.log" 2>&1

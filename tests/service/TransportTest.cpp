@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -165,6 +166,34 @@ TEST_F(TransportTest, TheBuildsBundleAloneVerifiesTheServiceEvenBesideTheSystems
   // Without a bundle of the build's the system's store is the one.
   service::SetServiceEndpoint(stranger.HostAndPort(), "");
   EXPECT_TRUE(Post("/v1/all").first);
+}
+
+TEST_F(TransportTest, TheBundlesTextVerifiesNotTheFileItCameFrom) {
+  // The product carries its authorities' text, and a bundle set for the process is read at once the same
+  // way: its file may go, or come back with another authority, and the server is still verified.
+  support::LoopbackServer stranger;
+  ASSERT_TRUE(stranger.IsRunning());
+  support::TempFolder folder;
+  const std::filesystem::path bundle = folder.path() / "bundle.pem";
+  std::filesystem::copy_file(server.CaFile(), bundle);
+  service::SetServiceEndpoint(server.HostAndPort(), bundle.string());
+  server.Answer("/v1/all", Reply::Json(R"({"code":"200"})"));
+
+  std::filesystem::remove(bundle);
+  EXPECT_TRUE(Post("/v1/all").first);
+  std::filesystem::copy_file(stranger.CaFile(), bundle);
+  EXPECT_TRUE(Post("/v1/all").first);
+  EXPECT_EQ(server.RequestsTo("/v1/all").size(), 2u);
+}
+
+TEST_F(TransportTest, ABundleThatCannotBeReadVerifiesNothing) {
+  // The system's store would trust the server, but a bundle named and missing must not fall back to it.
+  support::TempFolder folder;
+  const support::SystemStoreStandIn systemStore(server.CaFile(), folder.path() / "certs");
+  service::SetServiceEndpoint(server.HostAndPort(), (folder.path() / "missing.pem").string());
+  server.Answer("/v1/all", Reply::Json(R"({"code":"200"})"));
+  EXPECT_FALSE(Post("/v1/all").first);
+  EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(TransportTest, EmptyAnswerIsNotDelivered) {
