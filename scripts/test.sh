@@ -7,6 +7,8 @@
 #   5. runs each fuzz target (label "fuzz") for a short time in a clang build with libFuzzer,
 #   6. builds the player's executable for the demo service (scripts/build-player.sh) and runs the tests
 #      labelled "player": its libraries and glibc symbols, and runs in fresh Debian 11 and 12 roots.
+# The player's build root, its libraries, its executable and the two test roots are made in the
+# background beside steps 2 to 5 (see below). At the end it prints each step's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,9 +29,45 @@ print_timings() {
     printf 'test.sh: %s\n' "$(printf '%-24s %7s %8s' step wall processor)" "${timings[@]}" \
       "$(printf '%-24s %5d s %6d s' total $SECONDS "$(processor_seconds)")"
 }
-trap print_timings EXIT
+
+# Jobs of the player step that run beside the builds: "pid log name" each.
+background=()
+in_background() {
+  local name=$1 log=$2
+  shift 2
+  nice -n 10 "$@" >"$log" 2>&1 &
+  background+=("$! $log $name")
+}
+# Waits for every background job and stops at the first that failed, with the end of its log.
+wait_for_background() {
+  local job pid log name
+  for job in "${background[@]}"; do
+    read -r pid log name <<<"$job"
+    wait "$pid" || { echo "test.sh: $name failed ($log):" >&2; tail -n 40 "$log" >&2; exit 1; }
+  done
+  background=()
+}
+# A failing step leaves the background jobs to end by themselves (a root half made is made again next
+# time), not orphaned in the middle of debootstrap.
+on_exit() {
+  [ ${#background[@]} -eq 0 ] || { echo "test.sh: waiting for the background jobs to end" >&2; wait; }
+  print_timings
+}
+trap on_exit EXIT
 
 timed packages bash scripts/install-deps.sh
+
+# The player step needs three Debian roots: the build root with its libraries built from Debian's sources,
+# and the two roots the executable runs in. They come from the network and are mostly unpacking, so they
+# are made from here on beside the builds, at a lower priority: they take mostly what the builds leave of
+# the processors, and still move on while the builds keep both busy. The player step waits for them.
+mkdir -p build-player/logs
+in_background "the player's build root" build-player/logs/build-root.log bash scripts/build-player.sh --prepare
+for release in bullseye bookworm; do
+  in_background "the $release test root (debootstrap's log: build-player/roots/test-$release.log)" \
+    "build-player/logs/test-$release.log" \
+    bash tests/player/test-root.sh make "$release" "build-player/roots/test-$release"
+done
 
 # Every C++ file keeps the repository's format.
 format_check() { git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; }
@@ -56,10 +94,10 @@ run() {
   if [ -n "$label" ]; then
     # shellcheck disable=SC2046
     timed "$dir build" cmake --build "$dir" -j "$jobs" --target $(targets_of_label "$dir" "$label")
-    timed "$dir tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$label"
+    timed "$dir tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 -L "$label"
   else
     timed "$dir build" cmake --build "$dir" -j "$jobs"
-    timed "$dir tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE player
+    timed "$dir tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 -LE player
   fi
 }
 
@@ -69,15 +107,17 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 
 run build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# The skin is drawn once; the sanitizer builds embed the same zip.
+# The skin is drawn once; the sanitizer builds and the player's executable embed the same zip.
 skin="$PWD/build/skin/skin.zip"
+# The player's executable, built for the demo service with no bundle of its own, so its tests run it
+# against the demo service trusted through the roots' system stores. Beside the sanitizer builds, once
+# its build root is there.
+in_background "the player's executable" build-player/logs/executable.log bash scripts/build-player.sh \
+  --out build-player/demo --skin "$skin" -DWIZARD_API_HOST=127.0.0.1:47443 -DWIZARD_CA_BUNDLE=
 run build-asan sanitize -DCMAKE_BUILD_TYPE=Debug -DWIZARD_ASAN=ON -DWIZARD_PREBUILT_SKIN="$skin"
 run build-tsan threads -DCMAKE_BUILD_TYPE=Debug -DWIZARD_TSAN=ON -DWIZARD_PREBUILT_SKIN="$skin"
 run build-fuzz fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIZARD_FUZZ=ON -DWIZARD_PREBUILT_SKIN="$skin" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-# The player's executable, built for the demo service with no bundle of its own, so its tests run it
-# against the demo service trusted through the roots' system stores.
-timed "player build" bash scripts/build-player.sh --out build-player/demo --skin "$skin" \
-  -DWIZARD_API_HOST=127.0.0.1:47443 -DWIZARD_CA_BUNDLE=
-timed "player tests" ctest --test-dir build --output-on-failure -L player
+timed "player: rest of the build" wait_for_background
+timed "player tests" ctest --test-dir build --output-on-failure --timeout 600 -L player
