@@ -1,5 +1,6 @@
 // ExtractArchive on arbitrary archive bytes. Each run writes the bytes to <tmp>/archive and extracts them
-// into <tmp>/run/dest. Whatever the archive, the progress it reports never goes down or past 100;
+// into <tmp>/run/dest. Whatever the archive, the percentages it shows never go down or past 100 (0 is
+// none to show, as when the data outgrows the total the archive declared);
 // afterwards <tmp> holds only the archive and run, run holds only dest, none of <tmp>, the archive, run
 // and dest changed its mode, nothing in dest has a set-user-ID, set-group-ID, sticky, group-write or
 // other-write bit, no symbolic link in dest leads outside it, every name and link target in dest is
@@ -220,6 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int lastPercent = 0;
   bool percentsInOrder = true;
   install::ExtractArchive(f.archive.string(), f.dest.string(), [&](int percent) {
+    if (percent == 0) return true;
     percentsInOrder = percentsInOrder && percent >= lastPercent && percent <= 100;
     lastPercent = percent;
     return true;
