@@ -7,6 +7,7 @@
 #include "PageWorkers.h"
 #include "ProgressText.h"
 #include "install/DownloadFolder.h"
+#include "install/PlainFileName.h"
 
 namespace {
 
@@ -59,9 +60,14 @@ void DownloadPage::OnStartDownload() {
     m_editFolder->SetEnabled(false);
     m_buttonBrowse->SetEnabled(false);
     m_buttonDownload->SetEnabled(false);
-    // The install page finds the file where this download puts it.
-    m_session.downloadFolder = folder;
-    if (!StartDownload(offer.dlurl, folder, offer.filename)) OnDownloadFailed();
+    // Opened (and made) once here and held to the end: the install page finds the file where this download
+    // puts it, whatever the path names by then. A folder someone else may change is refused, and a name
+    // that is not a plain file name leaves no folder behind.
+    m_session.downloadFolder =
+        install::IsPlainFileName(offer.filename) ? install::HeldFolder::Open(folder) : nullptr;
+    if (!m_session.downloadFolder || !StartDownload(offer.dlurl, m_session.downloadFolder, offer.filename)) {
+      OnDownloadFailed();
+    }
   } else {
     m_textDiskLack->SetText("磁盘剩余空间不足，确保磁盘剩余空间大于" + install::FormatByteSize(offer.size) +
                             "，请更换目录或清理磁盘后重试");

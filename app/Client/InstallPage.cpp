@@ -1,5 +1,8 @@
 // The install page: extraction of an archive or the installer's start, and showing the downloaded file.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,17 +19,22 @@ namespace {
 
 const char kProgressPrefix[] = "解压进度";
 
-// The downloaded file, the offer's name in the download's folder, while it is there as a regular file. The
-// player may have moved or deleted it since: then the page's buttons do nothing. The offer's name is
-// checked again here, not only when the download started: a late offer of the version page (its request
-// made before the download) replaces it, and an absolute name would otherwise name any program on the disk.
-std::optional<std::string> DownloadedFile(const WizardSession& session) {
-  if (!install::IsPlainFileName(session.downloadOffer.filename)) return std::nullopt;
-  const std::filesystem::path file =
-      std::filesystem::path(session.downloadFolder) / session.downloadOffer.filename;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  return file.string();
+// The downloaded file's name in the held download folder, while something has that name there. The player
+// may have moved or deleted it since: then the page's buttons do nothing; whatever stands in its place is
+// checked when it is opened. The offer's name is checked again here, not only when the download started:
+// a late offer of the version page (its request made before the download) replaces it, and a name with a
+// folder in it would otherwise name any file on the disk.
+std::optional<std::string> DownloadedName(const WizardSession& session) {
+  const std::string& name = session.downloadOffer.filename;
+  if (!session.downloadFolder || !install::IsPlainFileName(name)) return std::nullopt;
+  struct stat info {};
+  if (fstatat(session.downloadFolder->fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    return std::nullopt;
+  return name;
+}
+
+std::string PathIn(const install::HeldFolder& folder, const std::string& name) {
+  return (std::filesystem::path(folder.path()) / name).string();
 }
 
 }  // namespace
@@ -55,24 +63,25 @@ void InstallPage::Enter() {
 
 void InstallPage::OnInstall() {
   // Each click starts the installer again; the wizard does not wait for it.
-  if (const std::optional<std::string> file = DownloadedFile(m_session)) {
-    platform::CurrentDesktop().LaunchInstaller(*file, m_session.downloadFolder);
+  if (const std::optional<std::string> name = DownloadedName(m_session)) {
+    const install::HeldFolder& folder = *m_session.downloadFolder;
+    platform::CurrentDesktop().LaunchInstaller(folder.fd(), folder.path(), *name);
   }
 }
 
 void InstallPage::OnUnArchive() {
-  const std::optional<std::string> file = DownloadedFile(m_session);
-  if (!file) return;
+  const std::optional<std::string> name = DownloadedName(m_session);
+  if (!name) return;
   m_buttonUnArchive->SetEnabled(false);
   m_buttonFolder->SetEnabled(false);
   m_textUnArchiveProgress->SetText("");
   m_unArchiveProgress->SetValue(0);
-  if (!StartExtraction(*file, m_session.downloadFolder)) OnExtractionFailed();
+  if (!StartExtraction(m_session.downloadFolder, *name)) OnExtractionFailed();
 }
 
 void InstallPage::OnOpenFolder() {
-  if (const std::optional<std::string> file = DownloadedFile(m_session))
-    platform::CurrentDesktop().ShowItem(*file);
+  if (const std::optional<std::string> name = DownloadedName(m_session))
+    platform::CurrentDesktop().ShowItem(PathIn(*m_session.downloadFolder, *name));
 }
 
 void InstallPage::OnExtractionProgress(int percent) {
@@ -86,11 +95,11 @@ void InstallPage::OnExtractionDone() {
   // The game's folder is named like the archive without its last extension ("game.7z.exe" gives
   // "game.7z"); it opens only when the archive brought such a folder.
   const std::string& fileName = m_session.downloadOffer.filename;
-  if (!install::IsPlainFileName(fileName)) return;
+  if (!m_session.downloadFolder || !install::IsPlainFileName(fileName)) return;
   const std::optional<std::string> name = install::GameFolderName(fileName);
   if (!name) return;
   if (const std::optional<std::filesystem::path> folder =
-          install::FindGameFolder(m_session.downloadFolder, *name))
+          install::FindGameFolder(m_session.downloadFolder->path(), *name))
     platform::CurrentDesktop().OpenFolder(folder->string());
 }
 

@@ -7,9 +7,11 @@
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
 
-bool StartDownload(const std::string& url, const std::string& folder, const std::string& fileName) {
+bool StartDownload(const std::string& url, std::shared_ptr<const install::HeldFolder> folder,
+                   const std::string& fileName) {
+  if (!folder) return false;
   return service::StartWorker<MSG_DOWNLOAD_FAILED>(
-      WhilePageShown(PAGE_DOWNLOAD), [request = install::DownloadRequest{url, folder, fileName}] {
+      WhilePageShown(PAGE_DOWNLOAD), [request = install::DownloadRequest{url, std::move(folder), fileName}] {
         // Every percentage goes to the window, even one that has not moved, unlike the extraction's:
         // libcurl calls back about once per 800 KiB, and the download benchmark measured no cost of it in
         // processor or wall time (bench/README.md). Leaving the page is how the player cancels.
@@ -35,9 +37,10 @@ void SetExtractionProgram(std::string program) {
   g_extractionProgram = std::move(program);
 }
 
-bool StartExtraction(const std::string& archivePath, const std::string& destinationFolder) {
+bool StartExtraction(std::shared_ptr<const install::HeldFolder> folder, const std::string& archiveName) {
+  if (!folder) return false;
   return service::StartWorker<MSG_EXTRACT_FAILED>(
-      WhilePageShown(PAGE_INSTALL), [program = g_extractionProgram, archivePath, destinationFolder] {
+      WhilePageShown(PAGE_INSTALL), [program = g_extractionProgram, folder = std::move(folder), archiveName] {
         // Only a changed percentage goes to the window: the sink is asked after every report of the child
         // and again while it is quiet, and a message each would cost a round trip to the UI thread.
         int lastSent = 0;
@@ -49,7 +52,7 @@ bool StartExtraction(const std::string& archivePath, const std::string& destinat
           }
           return true;
         };
-        const bool extracted = install::ExtractInChild(program, archivePath, destinationFolder, sink);
+        const bool extracted = install::ExtractInChild(program, *folder, archiveName, sink);
         service::EndWorker<MSG_EXTRACT_DONE, MSG_EXTRACT_FAILED>(WhilePageShown(PAGE_INSTALL), extracted);
       });
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "install/HeldFolder.h"
 #include "service/ResultRecords.h"
 
 // Outcome of the latest version request; the initialisation animation acts on it.
@@ -30,9 +32,9 @@ struct WizardSession {
   // The latest offer of a free version (the version page) or of a paid order (the payment page): what is
   // downloaded, and then installed.
   service::DownloadOffer downloadOffer;
-  // The folder the latest download was started in (the download page): where the install page finds the
-  // file.
-  std::string downloadFolder;
+  // The folder the latest download was started in, held open (the download page): where the install page
+  // finds the file and extracts it.
+  std::shared_ptr<const install::HeldFolder> downloadFolder;
 
   // A payment code was shown (the payment page) and not paid for: what the close flow offers the
   // one-time coupon on. The coupon, once accepted (the close flow), goes with every later version request.

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   g_currentPage = PAGE_DOWNLOAD;
   if (!idle) {
     service::SetCaBundle(argv[4]);
-    if (StartDownload(argv[1], argv[2], argv[3])) g_main_loop_run(loop);
+    if (StartDownload(argv[1], install::HeldFolder::Open(argv[2]), argv[3])) g_main_loop_run(loop);
   }
   service::PublishMainWindow(nullptr);
   channel->Close();

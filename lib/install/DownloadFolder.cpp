@@ -3,6 +3,7 @@
 #include "platform/Mounts.h"
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -34,13 +35,35 @@ bool IsPlayersOwnFolder(const fs::path& folder, const struct stat& info) {
          MayWriteInto(folder);
 }
 
+// File systems without Unix modes of their own (FAT, exFAT, NTFS, and such drives through FUSE): every
+// folder on them gets the owner and mode the drive was mounted with.
+bool KeepsNoModes(const struct statfs& volume) {
+  constexpr decltype(volume.f_type) kFat = 0x4d44, kExfat = 0x2011bab0, kNtfs = 0x5346544e,
+                                    kNtfs3 = 0x7366746e, kFuse = 0x65735546;
+  for (const auto type : {kFat, kExfat, kNtfs, kNtfs3, kFuse}) {
+    if (volume.f_type == type) return true;
+  }
+  return false;
+}
+
+// A folder the wizard makes is 0755 and the player's, except on a drive without modes, where it comes out
+// as the folder it is made in shows: one mounted with umask=000 would make it writable by everyone.
+bool NewFolderWouldBePlayersOwn(const fs::path& parent) {
+  struct statfs volume {};
+  if (statfs(parent.c_str(), &volume) != 0) return false;
+  if (!KeepsNoModes(volume)) return true;
+  struct stat info {};
+  return stat(parent.c_str(), &info) == 0 && info.st_uid == geteuid() &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 // The download folder inside `parent` can be used when it is the player's own folder (above), or when it
-// does not exist yet and the user may create it.
+// does not exist yet, the user may create it and it would come out as the player's own.
 bool MayUseDownloadFolder(const fs::path& parent) {
   const fs::path folder = parent / kDownloadFolderName;
   struct stat info {};
   if (lstat(folder.c_str(), &info) == 0) return IsPlayersOwnFolder(folder, info);
-  return errno == ENOENT && MayWriteInto(parent);
+  return errno == ENOENT && MayWriteInto(parent) && NewFolderWouldBePlayersOwn(parent);
 }
 
 std::optional<std::string> HomeFolder(const FolderSearch& search) {
@@ -94,14 +117,6 @@ std::string FormatByteSize(std::uint64_t bytes) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f%s", value, kUnits[unit]);
   return text;
-}
-
-bool CreateDirectoryTree(const std::string& path) {
-  const fs::path folder(path);
-  if (!folder.is_absolute()) return false;
-  std::error_code error;
-  fs::create_directories(folder, error);
-  return IsFolder(folder);
 }
 
 }  // namespace install

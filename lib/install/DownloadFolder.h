@@ -24,8 +24,9 @@ struct FolderSearch {
 };
 
 // The proposed download folder: <mount>/GameDownload on the first fixed drive (in mount-point order) where
-// the user may create that folder, or where it already is a real folder (not a link) that the player (the
-// effective user) owns, may write to, and that neither group nor others may write to, and whose free
+// the user may create that folder and it would come out as the player's own (not on a drive without Unix
+// modes mounted for everyone to write), or where it already is a real folder (not a link) that the player
+// (the effective user) owns, may write to, and that neither group nor others may write to, and whose free
 // bytes are strictly greater than `required`; else $HOME/GameDownload under the same rules, measured on
 // the home folder; else nothing. Nothing is created on disk.
 std::optional<std::string> SelectDefaultDownloadFolder(std::uint64_t required,
@@ -37,9 +38,5 @@ std::uint64_t GetAvailableDiskSpace(const std::string& path);
 
 // "1.50GB": the count in B, KB, MB, GB or TB (steps of 1024, TB the largest) with two decimals.
 std::string FormatByteSize(std::uint64_t bytes);
-
-// Creates the absolute folder `path` with every missing parent. True when it is a folder afterwards; a file
-// standing in the way is left as it is and gives false.
-bool CreateDirectoryTree(const std::string& path);
 
 }  // namespace install

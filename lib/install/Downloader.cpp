@@ -1,7 +1,6 @@
 #include "install/Downloader.h"
 
 #include "install/DownloadCallbacks.h"
-#include "install/DownloadFolder.h"
 #include "install/DownloadOptions.h"
 #include "install/PlainFileName.h"
 #include "install/UniqueFd.h"
@@ -9,11 +8,6 @@
 #include "service/VerifiedTransfer.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 namespace install {
 namespace {
@@ -36,25 +30,15 @@ service::CurlHandle OpenDownload(const std::string& url, const DownloadOptions& 
   return handle;
 }
 
-// The file a download writes: created or truncated. A symbolic link planted under the name is not followed,
-// and anything but a regular file (a FIFO would block the open, a device would take the bytes) is refused.
-UniqueFd OpenTargetFile(const std::filesystem::path& path) {
-  UniqueFd file(open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
-  struct stat status {};
-  if (file && (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))) return UniqueFd();
-  return file;
-}
-
 }  // namespace
 
 bool Download(const DownloadRequest& request, const ProgressSink& sink) {
   // Checked before anything is made on disk, so a hostile name leaves no trace.
-  if (!IsPlainFileName(request.fileName)) return false;
-  if (!CreateDirectoryTree(request.folder)) return false;
+  if (!IsPlainFileName(request.fileName) || !request.folder) return false;
   const service::CurlHandle handle =
       OpenDownload(request.url, CurrentDownloadOptions(), service::CurrentEndpoint().authorities);
   if (!handle) return false;
-  UniqueFd file = OpenTargetFile(std::filesystem::path(request.folder) / request.fileName);
+  UniqueFd file = request.folder->CreateFile(request.fileName);
   if (!file) return false;
   DownloadTarget target{file.get()};
   if (!service::SetOption(handle.get(), CURLOPT_WRITEDATA, &target) ||

@@ -102,11 +102,12 @@ bool WriteAll(int file, const void* block, std::size_t length, std::int64_t offs
 class Extraction {
  public:
   Extraction(archive* reader, BeneathWriter& writer, const ExtractionBounds& bounds,
-             const std::string& archivePath, std::size_t room, std::int64_t total, const ProgressSink& sink)
+             const std::string& archivePath, const std::string& archiveName, std::size_t room,
+             std::int64_t total, const ProgressSink& sink)
       : reader_(reader),
         writer_(writer),
         budget_(writer.root(), bounds),
-        archiveName_(std::filesystem::path(archivePath).filename().string()),
+        archiveName_(archiveName),
         rarHeaders_(archivePath),
         room_(room),
         sink_(sink) {
@@ -229,10 +230,10 @@ class Extraction {
   Progress progress_;
 };
 
-}  // namespace
-
-bool ExtractArchiveWithin(const std::string& archivePath, const std::string& destinationFolder,
-                          const ExtractionBounds& bounds, const ProgressSink& sink) {
+// The archive is read by `archivePath` and the destination opened by `destinationFolder`; `archiveName` is
+// the archive's own file name, which no top-level entry may take.
+bool Extract(const std::string& archivePath, const std::string& archiveName,
+             const std::string& destinationFolder, const ExtractionBounds& bounds, const ProgressSink& sink) {
   const ThreadUtf8Locale utf8;
   const std::optional<std::string> root = RealFolder(destinationFolder);
   if (!root || root->size() + 1 >= PATH_MAX) return false;
@@ -241,22 +242,41 @@ bool ExtractArchiveWithin(const std::string& archivePath, const std::string& des
   if (survey.tooManyEntries) return false;
   const ArchiveReader reader = OpenArchiveReader(archivePath, survey.zipNamesCp936);
   if (!reader) return false;
-  BeneathWriter writer(*root, survey.hardLinks);
+  // Opened by the name it was given: a descriptor's name in /proc is that very folder, whatever path leads
+  // to it by now.
+  BeneathWriter writer(destinationFolder, survey.hardLinks);
   if (!writer.valid()) return false;
   struct stat archiveFile {};
   if (stat(archivePath.c_str(), &archiveFile) == 0) writer.Protect(archiveFile.st_dev, archiveFile.st_ino);
 
-  Extraction extraction(reader.get(), writer, bounds, archivePath, PATH_MAX - root->size() - 1, survey.total,
-                        sink);
+  Extraction extraction(reader.get(), writer, bounds, archivePath, archiveName, PATH_MAX - root->size() - 1,
+                        survey.total, sink);
   const bool extracted = extraction.Run();
   // Also after a failure: what was extracted keeps the modes it would have had.
   const bool foldersDone = writer.ApplyFolderModes();
   return extracted && foldersDone;
 }
 
+std::string DescriptorPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+}  // namespace
+
+bool ExtractArchiveWithin(const std::string& archivePath, const std::string& destinationFolder,
+                          const ExtractionBounds& bounds, const ProgressSink& sink) {
+  return Extract(archivePath, std::filesystem::path(archivePath).filename().string(), destinationFolder,
+                 bounds, sink);
+}
+
 bool ExtractArchive(const std::string& archivePath, const std::string& destinationFolder,
                     const ProgressSink& sink) {
   return ExtractArchiveWithin(archivePath, destinationFolder, ExtractionBounds{}, sink);
+}
+
+bool ExtractOpenArchive(int archive, const std::string& archiveName, int destination,
+                        const ProgressSink& sink) {
+  return Extract(DescriptorPath(archive), archiveName, DescriptorPath(destination), ExtractionBounds{}, sink);
 }
 
 }  // namespace install

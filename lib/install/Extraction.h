@@ -37,4 +37,10 @@ namespace install {
 bool ExtractArchive(const std::string& archivePath, const std::string& destinationFolder,
                     const ProgressSink& sink);
 
+// ExtractArchive for an archive and a destination the caller holds open (`archive` a file, `destination` a
+// folder): read and written through these descriptors (by their names in /proc), never found again by a
+// path. `archiveName` is the archive's file name, which no top-level entry may take.
+bool ExtractOpenArchive(int archive, const std::string& archiveName, int destination,
+                        const ProgressSink& sink);
+
 }  // namespace install

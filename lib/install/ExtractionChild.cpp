@@ -21,8 +21,10 @@ extern char** environ;
 namespace install {
 namespace {
 
-// The child's end of the progress pipe: one byte per changed percentage.
+// The child's end of the progress pipe (one byte per changed percentage), the archive and the destination.
 constexpr int kProgressFd = 3;
+constexpr int kArchiveFd = 4;
+constexpr int kDestinationFd = 5;
 // How often the parent asks its sink while the child reports nothing.
 constexpr int kQuietAskMs = 200;
 // Descriptors the child may hold: the archive, the folders the writer keeps open, the file it writes,
@@ -36,9 +38,21 @@ constexpr long kCloseRange = SYS_close_range;
 constexpr long kCloseRange = 436;
 #endif
 
-void CloseFromFour() {
-  if (syscall(kCloseRange, 4U, ~0U, 0U) == 0) return;
-  for (int fd = 4; fd < 1024; ++fd) close(fd);
+void CloseAfterDestination() {
+  constexpr int kFirst = kDestinationFd + 1;
+  if (syscall(kCloseRange, unsigned{kFirst}, ~0U, 0U) == 0) return;
+  for (int fd = kFirst; fd < 1024; ++fd) close(fd);
+}
+
+// A copy of a descriptor to hand to the child, above the child's own numbers: one at 5 or below could be
+// overwritten by another's dup2 before its own, and one dup2'd onto itself would keep close-on-exec.
+UniqueFd AboveChildDescriptors(int fd) {
+  return UniqueFd(fcntl(fd, F_DUPFD_CLOEXEC, kDestinationFd + 1));
+}
+
+bool Is(int fd, mode_t type) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == type;
 }
 
 // How long a child asked to stop may take to finish its block and set its folders' modes.
@@ -96,21 +110,26 @@ bool Relay(int progress, const ProgressSink& sink) {
 
 }  // namespace
 
-bool ExtractInChild(const std::string& executable, const std::string& archivePath,
-                    const std::string& destinationFolder, const ProgressSink& sink) {
+bool ExtractInChild(const std::string& executable, const HeldFolder& folder, const std::string& archiveName,
+                    const ProgressSink& sink) {
+  const UniqueFd opened = folder.OpenOwnFile(archiveName);
+  if (!opened) return false;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return false;
   UniqueFd readEnd(ends[0]);
-  UniqueFd writeEnd(ends[1]);
-  // A descriptor duplicated onto itself would keep its close-on-exec flag.
-  if (writeEnd.get() == kProgressFd) writeEnd = UniqueFd(fcntl(writeEnd.get(), F_DUPFD_CLOEXEC, 10));
-  if (!writeEnd) return false;
+  UniqueFd writeEnd = AboveChildDescriptors(ends[1]);
+  close(ends[1]);
+  const UniqueFd archive = AboveChildDescriptors(opened.get());
+  const UniqueFd destination = AboveChildDescriptors(folder.fd());
+  if (!writeEnd || !archive || !destination) return false;
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), kProgressFd);
+  posix_spawn_file_actions_adddup2(&actions, archive.get(), kArchiveFd);
+  posix_spawn_file_actions_adddup2(&actions, destination.get(), kDestinationFd);
   // The wizard's signal settings are not the child's: nothing blocked, every signal at its default.
   sigset_t none;
   sigset_t all;
@@ -121,14 +140,14 @@ bool ExtractInChild(const std::string& executable, const std::string& archivePat
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   std::string argument = kExtractionArgument;
-  std::string archive = archivePath;
-  std::string destination = destinationFolder;
+  std::string name = archiveName;
   std::string program = executable;
-  char* argv[] = {program.data(), argument.data(), archive.data(), destination.data(), nullptr};
+  char* argv[] = {program.data(), argument.data(), name.data(), nullptr};
   pid_t child = -1;
   const int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  // The child holds the only write end: its exit closes the pipe.
   writeEnd.Close();
   if (spawned != 0) return false;
 
@@ -141,22 +160,22 @@ bool ExtractInChild(const std::string& executable, const std::string& archivePat
 
 std::optional<int> RunExtractionModeIfAsked(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], kExtractionArgument) != 0) return std::nullopt;
-  struct stat progress {};
-  if (argc != 4 || fstat(kProgressFd, &progress) != 0 || !S_ISFIFO(progress.st_mode)) return 1;
+  if (argc != 3 || !Is(kProgressFd, S_IFIFO) || !Is(kArchiveFd, S_IFREG) || !Is(kDestinationFd, S_IFDIR)) {
+    return 1;
+  }
   // The parent gone, a report fails instead of ending the child by a signal; the parent's stop ends the
   // extraction at its next block.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGTERM, AskToStop);
-  CloseFromFour();
+  CloseAfterDestination();
 
-  const UniqueFd destination(open(argv[3], O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!destination || !platform::BoundResources(kChildAddressSpace, kChildOpenFiles)) return 1;
+  if (!platform::BoundResources(kChildAddressSpace, kChildOpenFiles)) return 1;
   // Each layer stands where the kernel has it; the writer's own checks stand everywhere.
-  platform::ConfineWritesBeneath(destination.get());
+  platform::ConfineWritesBeneath(kDestinationFd);
   platform::ForbidNetworkAndPrograms();
 
   int lastSent = -1;
-  const bool extracted = ExtractArchive(argv[2], argv[3], [&lastSent](int percent) {
+  const bool extracted = ExtractOpenArchive(kArchiveFd, argv[2], kDestinationFd, [&lastSent](int percent) {
     if (g_stopAsked != 0) return false;
     if (percent == lastSent) return true;
     lastSent = percent;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "install/HeldFolder.h"
 #include "install/ProgressSink.h"
 
 // The extraction in a process of its own: the archive is hostile input, and the process that reads it may
@@ -11,19 +12,22 @@
 
 namespace install {
 
-// The argument that starts the extraction mode: EXECUTABLE --extract-archive ARCHIVE DESTINATION, with the
-// progress pipe as descriptor 3.
+// The argument that starts the extraction mode: EXECUTABLE --extract-archive ARCHIVE-NAME, with the progress
+// pipe as descriptor 3, the archive as 4 and the destination folder as 5.
 inline constexpr char kExtractionArgument[] = "--extract-archive";
 
 // The address space the child may take: far above 7-Zip's largest dictionary (1.5 GiB) with the reader's
 // buffers, far below what a hostile archive would make libarchive allocate.
 inline constexpr unsigned long long kChildAddressSpace = 4ULL << 30;
 
-// ExtractArchive in a child: `executable` (the wizard itself) started in its extraction mode. `sink` hears
-// each changed percentage, and is asked again at least every 200 ms while nothing moves; when it returns
-// false the child is ended and the extraction fails. True when the child extracted everything.
-bool ExtractInChild(const std::string& executable, const std::string& archivePath,
-                    const std::string& destinationFolder, const ProgressSink& sink);
+// Extracts the archive `archiveName` of `folder` into that folder in a child: `executable` (the wizard
+// itself) started in its extraction mode. The archive is opened here through the folder as the player's own
+// file (HeldFolder::OpenOwnFile) and the child gets the two descriptors, so it reads and writes exactly
+// what was checked. `sink` hears each changed percentage, and is asked again at least every 200 ms while
+// nothing moves; when it returns false the child is ended and the extraction fails. True when the child
+// extracted everything.
+bool ExtractInChild(const std::string& executable, const HeldFolder& folder, const std::string& archiveName,
+                    const ProgressSink& sink);
 
 // In the extraction mode: confines this process, extracts, and gives the exit code (0 extracted, 1 failed).
 // Otherwise nothing: main goes on with a normal start. Called before anything else in main, so that the

@@ -41,12 +41,13 @@ class GioDesktop : public Desktop {
     if (!started) openUri_(folderUri);
   }
 
-  void LaunchInstaller(const std::string& filePath, const std::string& workingFolder) override {
-    const std::optional<InstallerFile> installer = InstallerFile::Open(filePath);
+  void LaunchInstaller(int folder, const std::string& folderPath, const std::string& fileName) override {
+    const std::string filePath = (std::filesystem::path(folderPath) / fileName).string();
+    const std::optional<InstallerFile> installer = InstallerFile::Open(folder, fileName, filePath);
     if (!installer) return;
     if (installer->IsExecutableImage()) {
       installer->AddOwnerExecute();
-      installer->StartDetached(workingFolder);
+      installer->StartDetached(folder);
       return;
     }
     const std::string uri = FileUri(filePath);

@@ -19,11 +19,12 @@ class Desktop {
   // Asks the file manager to show the file (an absolute path) selected in its folder; when no file
   // manager answers, opens that folder instead. Returns at once; the asking happens on its own thread.
   virtual void ShowItem(const std::string& filePath) = 0;
-  // Starts a downloaded installer. Only a regular file that the player owns, not reached through a link, is
-  // taken (InstallerFile); anything else does nothing. An executable file gets its owner's execute bit and
-  // is started from the descriptor that was checked, without a shell, in `workingFolder`, detached from
-  // the wizard; any other file is opened with its default handler.
-  virtual void LaunchInstaller(const std::string& filePath, const std::string& workingFolder) = 0;
+  // Starts the downloaded installer `fileName` of the download folder `folder` (a descriptor; `folderPath`
+  // is its path). Only a regular file that the player owns and that neither group nor others may write to,
+  // not reached through a link, is taken (InstallerFile); anything else does nothing. An executable file
+  // gets its owner's execute bit and is started from the descriptor that was checked, without a shell, in
+  // that folder, detached from the wizard; any other file is opened with its default handler.
+  virtual void LaunchInstaller(int folder, const std::string& folderPath, const std::string& fileName) = 0;
 };
 
 // Opens a URI with the user's default handler for it.

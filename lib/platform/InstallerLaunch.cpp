@@ -60,12 +60,14 @@ void CloseOnExecFromThree() {
 
 }  // namespace
 
-std::optional<InstallerFile> InstallerFile::Open(const std::string& path) {
+std::optional<InstallerFile> InstallerFile::Open(int folder, const std::string& name,
+                                                 const std::string& path) {
   // O_NONBLOCK: a FIFO put in the file's place must not hold the UI thread in open().
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+      (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     close(fd);
     return std::nullopt;
   }
@@ -105,10 +107,10 @@ bool InstallerFile::AddOwnerExecute() const {
   return (info.st_mode & S_IXUSR) != 0 || fchmod(fd_, (info.st_mode & 07777) | S_IXUSR) == 0;
 }
 
-bool InstallerFile::StartDetached(const std::string& workingFolder) const {
+bool InstallerFile::StartDetached(int workingFolder) const {
   char head[2] = {};
   const bool script = pread(fd_, head, sizeof head, 0) == 2 && head[0] == '#' && head[1] == '!';
-  const int folder = open(workingFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = fcntl(workingFolder, F_DUPFD_CLOEXEC, 0);
   if (folder < 0) return false;
   std::string program = path_;
   char* const argv[] = {program.data(), nullptr};

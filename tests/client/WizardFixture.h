@@ -32,8 +32,8 @@ class DesktopRecorder : public platform::Desktop {
   void OpenLink(const std::string& url) override { links_.push_back(url); }
   void OpenFolder(const std::string& folder) override { links_.push_back("open-folder " + folder); }
   void ShowItem(const std::string& filePath) override { links_.push_back("show-item " + filePath); }
-  void LaunchInstaller(const std::string& filePath, const std::string& workingFolder) override {
-    links_.push_back("launch-installer " + filePath + " in " + workingFolder);
+  void LaunchInstaller(int, const std::string& folderPath, const std::string& fileName) override {
+    links_.push_back("launch-installer " + folderPath + "/" + fileName + " in " + folderPath);
   }
 
  private:

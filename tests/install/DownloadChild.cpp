@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   support::MainWindowStandIn window([&](unsigned message, std::intptr_t) {
     if (message != MSG_DOWNLOAD_PROGRESS) results.push_back(message);
   });
-  if (!StartDownload(argv[1], argv[2], argv[3])) return 1;
+  if (!StartDownload(argv[1], install::HeldFolder::Open(argv[2]), argv[3])) return 1;
   window.PumpUntil([] { return platform::RunningWorkers() == 0; }, std::chrono::seconds(60));
   return results.size() == 1 ? static_cast<int>(results[0] & 0xFF) : 1;
 }

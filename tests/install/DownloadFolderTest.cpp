@@ -285,29 +285,4 @@ TEST(FormatByteSizeTest, UnitsOfTwoToTheTenWithTwoDecimals) {
   for (const auto& [bytes, text] : cases) EXPECT_EQ(install::FormatByteSize(bytes), text) << bytes;
 }
 
-TEST(CreateDirectoryTreeTest, CreatesEveryMissingLevel) {
-  support::TempFolder folder;
-  ASSERT_FALSE(folder.path().empty());
-  const fs::path target = folder.path() / "A" / "B" / "C";
-  EXPECT_TRUE(install::CreateDirectoryTree(target.string()));
-  EXPECT_TRUE(fs::is_directory(target));
-  EXPECT_TRUE(install::CreateDirectoryTree(target.string()));
-  EXPECT_TRUE(install::CreateDirectoryTree((folder.path() / "游戏 目录" / "x").string()));
-  EXPECT_TRUE(fs::is_directory(folder.path() / "游戏 目录" / "x"));
-}
-
-TEST(CreateDirectoryTreeTest, AFileInTheWayIsLeftAloneAndGivesFalse) {
-  support::TempFolder folder;
-  ASSERT_FALSE(folder.path().empty());
-  std::ofstream(folder.path() / "A") << "keep me";
-  EXPECT_FALSE(install::CreateDirectoryTree((folder.path() / "A" / "B" / "C").string()));
-  EXPECT_FALSE(install::CreateDirectoryTree((folder.path() / "A").string()));
-  std::ifstream file(folder.path() / "A");
-  std::string text;
-  std::getline(file, text);
-  EXPECT_EQ(text, "keep me");
-  EXPECT_FALSE(install::CreateDirectoryTree("relative/folder"));
-  EXPECT_FALSE(install::CreateDirectoryTree(""));
-}
-
 }  // namespace

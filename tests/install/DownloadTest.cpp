@@ -86,7 +86,7 @@ class DownloadTest : public ::testing::Test {
         outcome.results.push_back(message);
       }
     });
-    EXPECT_TRUE(StartDownload(url, folder.string(), fileName));
+    EXPECT_TRUE(StartDownload(url, install::HeldFolder::Open(folder.string()), fileName));
     EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, 30s));
     return outcome;
   }
@@ -256,7 +256,7 @@ TEST_F(DownloadTest, LeavingThePageStopsTheTransferWithoutAWord) {
       g_currentPage = PAGE_START;
     }
   });
-  ASSERT_TRUE(StartDownload(server.Url("/game.7z"), folder.string(), "game.7z"));
+  ASSERT_TRUE(StartDownload(server.Url("/game.7z"), install::HeldFolder::Open(folder.string()), "game.7z"));
   ASSERT_TRUE(window.PumpUntil([&] { return before != 0; }));
   EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, 5s));
   EXPECT_EQ(messages.size(), before);
@@ -271,13 +271,15 @@ TEST_F(DownloadTest, ANewAttemptStartsFromAnEmptyFile) {
   EXPECT_EQ(ReadFile(folder / "game.7z"), "short game");
 }
 
-TEST_F(DownloadTest, ALinkPlantedUnderTheNameIsNotFollowed) {
+TEST_F(DownloadTest, ALinkPlantedUnderTheNameIsReplacedNotFollowed) {
   fs::create_directories(folder);
   std::ofstream(temp.path() / "victim") << "keep";
   fs::create_symlink(temp.path() / "victim", folder / "game.7z");
   server.Answer("/game.7z", support::Reply::File("payload"));
-  EXPECT_EQ(Download(server.Url("/game.7z")).results, kFailed);
+  EXPECT_EQ(Download(server.Url("/game.7z")).results, kDone);
   EXPECT_EQ(ReadFile(temp.path() / "victim"), "keep");
+  EXPECT_FALSE(fs::is_symlink(folder / "game.7z"));
+  EXPECT_EQ(ReadFile(folder / "game.7z"), "payload");
 }
 
 TEST_F(DownloadTest, NamesThatLeaveTheFolderFailWithoutCreatingAnything) {
@@ -290,7 +292,8 @@ TEST_F(DownloadTest, NamesThatLeaveTheFolderFailWithoutCreatingAnything) {
     SCOPED_TRACE(name);
     const bool tmpFileBefore = fs::exists("/tmp/x.sh");
     EXPECT_EQ(Download(server.Url("/game.7z"), name).results, kFailed);
-    EXPECT_EQ(Listing(temp.path()), std::vector<std::string>{});
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(temp.path() / "x.sh"));
     EXPECT_EQ(fs::exists("/tmp/x.sh"), tmpFileBefore);
   }
   EXPECT_TRUE(server.Requests().empty());

@@ -1,5 +1,5 @@
 // The extraction in its child process: the same tree as in this process, a crash or a stop of the child is
-// a failed extraction, and the mode refuses to run without its progress pipe.
+// a failed extraction, and the mode refuses to run without its progress pipe, archive and folder.
 
 #include <gtest/gtest.h>
 
@@ -38,29 +38,35 @@ class ExtractionChildTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(temp_.path().empty());
-    archive_ = temp_.path() / "game.zip";
-    ASSERT_TRUE(WriteArchive(archive_, Format::kZip,
-                             {Folder("game"), File("game/a.txt", std::string(300000, 'a')),
-                              File("game/b.bin", Noise(2 << 20)), Symlink("game/c", "a.txt")}));
     fs::create_directories(inChild_);
     fs::create_directories(here_);
+    ASSERT_TRUE(WriteArchive(inChild_ / "game.zip", Format::kZip,
+                             {Folder("game"), File("game/a.txt", std::string(300000, 'a')),
+                              File("game/b.bin", Noise(2 << 20)), Symlink("game/c", "a.txt")}));
+    fs::copy_file(inChild_ / "game.zip", here_ / "game.zip");
+    folder_ = install::HeldFolder::Open(inChild_.string());
+    ASSERT_TRUE(folder_);
+  }
+
+  bool ExtractInChild(const std::string& name, const install::ProgressSink& sink,
+                      const std::string& program = WIZARD_EXTRACTION_CHILD) {
+    return install::ExtractInChild(program, *folder_, name, sink);
   }
   void TearDown() override { unsetenv("WIZARD_TEST_CHILD_CRASH"); }
 
   support::TempFolder temp_;
-  fs::path archive_;
   fs::path inChild_ = temp_.path() / "child";
   fs::path here_ = temp_.path() / "here";
+  std::shared_ptr<const install::HeldFolder> folder_;
 };
 
 TEST_F(ExtractionChildTest, TheChildMakesTheSameTreeAndReportsRisingPercentagesUpToAHundred) {
   std::vector<int> percents;
-  ASSERT_TRUE(
-      install::ExtractInChild(WIZARD_EXTRACTION_CHILD, archive_.string(), inChild_.string(), [&](int p) {
-        if (percents.empty() || percents.back() != p) percents.push_back(p);
-        return true;
-      }));
-  ASSERT_TRUE(install::ExtractArchive(archive_.string(), here_.string(), ToTheEnd));
+  ASSERT_TRUE(ExtractInChild("game.zip", [&](int p) {
+    if (percents.empty() || percents.back() != p) percents.push_back(p);
+    return true;
+  }));
+  ASSERT_TRUE(install::ExtractArchive((here_ / "game.zip").string(), here_.string(), ToTheEnd));
   EXPECT_EQ(ListTree(inChild_), ListTree(here_));
   ASSERT_FALSE(percents.empty());
   EXPECT_EQ(percents.back(), 100);
@@ -69,43 +75,42 @@ TEST_F(ExtractionChildTest, TheChildMakesTheSameTreeAndReportsRisingPercentagesU
 
 TEST_F(ExtractionChildTest, ACrashInTheChildIsAFailedExtraction) {
   setenv("WIZARD_TEST_CHILD_CRASH", "1", 1);
-  EXPECT_FALSE(
-      install::ExtractInChild(WIZARD_EXTRACTION_CHILD, archive_.string(), inChild_.string(), ToTheEnd));
-  EXPECT_TRUE(ListTree(inChild_).empty());
+  EXPECT_FALSE(ExtractInChild("game.zip", ToTheEnd));
+  EXPECT_EQ(ListTree(inChild_).size(), 1u);
 }
 
 TEST_F(ExtractionChildTest, ASinkThatStopsEndsTheChildAndTheExtractionFails) {
   int asked = 0;
-  EXPECT_FALSE(
-      install::ExtractInChild(WIZARD_EXTRACTION_CHILD, archive_.string(), inChild_.string(), [&](int) {
-        ++asked;
-        return false;
-      }));
+  EXPECT_FALSE(ExtractInChild("game.zip", [&](int) {
+    ++asked;
+    return false;
+  }));
   EXPECT_EQ(asked, 1);
 }
 
 TEST_F(ExtractionChildTest, AMissingProgramOrArchiveFails) {
-  EXPECT_FALSE(install::ExtractInChild((temp_.path() / "none").string(), archive_.string(), inChild_.string(),
-                                       ToTheEnd));
-  EXPECT_FALSE(install::ExtractInChild(WIZARD_EXTRACTION_CHILD, (temp_.path() / "none.zip").string(),
-                                       inChild_.string(), ToTheEnd));
+  EXPECT_FALSE(ExtractInChild("game.zip", ToTheEnd, (temp_.path() / "none").string()));
+  EXPECT_FALSE(ExtractInChild("none.zip", ToTheEnd));
+  // The archive is opened by its name in the held folder, which a path does not leave.
+  EXPECT_FALSE(ExtractInChild((inChild_ / "game.zip").string(), ToTheEnd));
+  EXPECT_FALSE(ExtractInChild("../here/game.zip", ToTheEnd));
+  EXPECT_EQ(ListTree(inChild_).size(), 1u);
 }
 
 TEST_F(ExtractionChildTest, TheModeWithoutItsPipeExtractsNothing) {
   std::string program = WIZARD_EXTRACTION_CHILD;
   std::string argument = install::kExtractionArgument;
-  std::string archive = archive_.string();
-  std::string destination = inChild_.string();
-  char* argv[] = {program.data(), argument.data(), archive.data(), destination.data(), nullptr};
-  // Descriptor 3 of the child is nothing, or whatever this process holds there without close-on-exec:
-  // never a pipe of the wizard's.
+  std::string archive = "game.zip";
+  char* argv[] = {program.data(), argument.data(), archive.data(), nullptr};
+  // Descriptors 3 to 5 of the child are nothing, or whatever this process holds there without
+  // close-on-exec: never a pipe, archive and folder of the wizard's.
   pid_t child = -1;
   ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_TRUE(ListTree(inChild_).empty());
+  EXPECT_EQ(ListTree(inChild_).size(), 1u);
 }
 
 }  // namespace

@@ -81,8 +81,21 @@ ExtractionOutcome ExtractionTest::Extract(const std::filesystem::path& archive,
     outcome.percents.push_back(percent);
     if (onProgress) onProgress(percent);
   });
-  EXPECT_TRUE(StartExtraction(archive.string(), download_.string()));
+  // The archive lies in the download folder, as a download leaves it, and both are the plain user's: as
+  // root the worker and its child run as that user, since a folder is held only by its owner.
+  EXPECT_EQ(archive.parent_path(), download_);
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    lchown(archive.c_str(), kPlainUser, kPlainUser);
+    EXPECT_EQ(setegid(kPlainUser), 0);
+    EXPECT_EQ(seteuid(kPlainUser), 0);
+  }
+  EXPECT_TRUE(StartExtraction(install::HeldFolder::Open(download_.string()), archive.filename().string()));
   EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, std::chrono::seconds(60)));
+  if (asRoot) {
+    EXPECT_EQ(seteuid(0), 0);
+    EXPECT_EQ(setegid(0), 0);
+  }
   return outcome;
 }
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -63,8 +64,17 @@ std::vector<pid_t> ZombieChildren() {
   return zombies;
 }
 
+// The file opened as the wizard opens a downloaded installer: by its name in its folder's descriptor.
+std::optional<platform::InstallerFile> OpenInstaller(const std::filesystem::path& file) {
+  const int folder = open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::optional<platform::InstallerFile> opened =
+      platform::InstallerFile::Open(folder, file.filename().string(), file.string());
+  close(folder);
+  return opened;
+}
+
 bool IsExecutableImage(const std::filesystem::path& file) {
-  const std::optional<platform::InstallerFile> opened = platform::InstallerFile::Open(file.string());
+  const std::optional<platform::InstallerFile> opened = OpenInstaller(file);
   return opened && opened->IsExecutableImage();
 }
 
@@ -96,12 +106,20 @@ class InstallerLaunchTest : public ::testing::Test {
     ASSERT_FALSE(temp_.path().empty());
     download_ = std::filesystem::canonical(temp_.path()) / "Game Download 下载";
     std::filesystem::create_directories(download_);
+    folder_ = open(download_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder_, 0);
+  }
+  void TearDown() override { close(folder_); }
+
+  // Asks the GIO desktop to start `name` of the download folder.
+  void Launch(const std::string& name) {
+    platform::MakeGioDesktop(opened_.Opener())->LaunchInstaller(folder_, download_.string(), name);
   }
 
   // Launches the file through the GIO desktop with the download folder as working folder, lets the program
   // go on only once the launch has returned, and gives back what it wrote ("" when it never ran).
   std::string LaunchAndRun(const std::filesystem::path& installer) {
-    platform::MakeGioDesktop(opened_.Opener())->LaunchInstaller(installer.string(), download_.string());
+    Launch(installer.filename().string());
     std::ofstream(download_ / "go") << "go";
     polling::PollUntil([&] { return std::filesystem::exists(download_ / "ran-here.txt"); }, kActionBound);
     return ReadAll(download_ / "ran-here.txt");
@@ -120,6 +138,7 @@ class InstallerLaunchTest : public ::testing::Test {
 
   support::TempFolder temp_;
   std::filesystem::path download_;
+  int folder_ = -1;
   OpenedUris opened_;
 };
 
@@ -146,12 +165,12 @@ TEST_F(InstallerLaunchTest, TheCheckedFileRunsThoughAnotherIsRenamedIntoItsPlace
   WriteFile(installer, "#!/bin/sh\necho checked > ran.tmp\nmv ran.tmp ran-here.txt\n", 0600);
   WriteFile(download_ / "other.sh", "#!/bin/sh\necho swapped > ran.tmp\nmv ran.tmp ran-here.txt\n", 0700);
 
-  const std::optional<platform::InstallerFile> checked = platform::InstallerFile::Open(installer.string());
+  const std::optional<platform::InstallerFile> checked = OpenInstaller(installer);
   ASSERT_TRUE(checked);
   ASSERT_TRUE(checked->IsExecutableImage());
   ASSERT_TRUE(checked->AddOwnerExecute());
   std::filesystem::rename(download_ / "other.sh", installer);
-  ASSERT_TRUE(checked->StartDetached(download_.string()));
+  ASSERT_TRUE(checked->StartDetached(folder_));
 
   ASSERT_TRUE(
       polling::PollUntil([&] { return std::filesystem::exists(download_ / "ran-here.txt"); }, kActionBound));
@@ -175,27 +194,31 @@ bool AsPlainUser(const std::function<bool()>& check) {
   return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST_F(InstallerLaunchTest, AFileThePlayerDoesNotOwnOrALinkIsNeitherRunNorOpened) {
+TEST_F(InstallerLaunchTest, AFileThePlayerDoesNotOwnOrOthersMayWriteOrALinkIsNeitherRunNorOpened) {
   if (geteuid() != 0) GTEST_SKIP() << "files of another user need root to make";
-  // The player may walk to the folder and read everything in it, and owns only "own.sh".
+  // The player may walk to the folder and read everything in it, and owns only "own.sh" and the two files
+  // that group or others may rewrite.
   chmod(temp_.path().c_str(), 0755);
   chmod(download_.c_str(), 0755);
   WriteFile(download_ / "others.sh", "#!/bin/sh\n", 0755);
   WriteFile(download_ / "others.pdf", "%PDF-1.7\n", 0644);
   WriteFile(download_ / "own.sh", "#!/bin/sh\n", 0644);
-  ASSERT_EQ(chown((download_ / "own.sh").c_str(), kPlayer, kPlayer), 0);
+  WriteFile(download_ / "shared.sh", "#!/bin/sh\n", 0646);
+  WriteFile(download_ / "group.pdf", "%PDF-1.7\n", 0664);
+  for (const char* name : {"own.sh", "shared.sh", "group.pdf"}) {
+    ASSERT_EQ(chown((download_ / name).c_str(), kPlayer, kPlayer), 0);
+  }
   std::filesystem::create_symlink(download_ / "own.sh", download_ / "link.sh");
   std::filesystem::create_symlink(download_ / "own.sh", download_ / "link.pdf");
 
   EXPECT_TRUE(AsPlainUser([&] {
-    const auto open = [&](const char* name) {
-      return platform::InstallerFile::Open((download_ / name).string());
-    };
+    const auto open = [&](const char* name) { return OpenInstaller(download_ / name); };
     const auto desktop = platform::MakeGioDesktop(opened_.Opener());
-    desktop->LaunchInstaller((download_ / "others.pdf").string(), download_.string());
-    desktop->LaunchInstaller((download_ / "link.pdf").string(), download_.string());
+    for (const char* name : {"others.pdf", "link.pdf", "group.pdf"}) {
+      desktop->LaunchInstaller(folder_, download_.string(), name);
+    }
     return open("own.sh").has_value() && !open("others.sh") && !open("others.pdf") && !open("link.sh") &&
-           opened_.Get().empty();
+           !open("shared.sh") && !open("group.pdf") && opened_.Get().empty();
   }));
 }
 
@@ -229,9 +252,9 @@ TEST_F(InstallerLaunchTest, ADocumentGoesToItsDefaultHandlerAndAMissingFileDoesN
   WriteFile(document, "%PDF-1.7\n", 0644);
   const auto desktop = platform::MakeGioDesktop(opened_.Opener());
 
-  desktop->LaunchInstaller(document.string(), download_.string());
-  desktop->LaunchInstaller((download_ / "gone.sh").string(), download_.string());
-  desktop->LaunchInstaller(download_.string(), download_.string());
+  desktop->LaunchInstaller(folder_, download_.string(), document.filename().string());
+  desktop->LaunchInstaller(folder_, download_.string(), "gone.sh");
+  desktop->LaunchInstaller(folder_, download_.string(), ".");
 
   EXPECT_EQ(opened_.Get(), std::vector<std::string>{platform::FileUri(document.string())});
   EXPECT_EQ(ModeOf(document), 0644u);
