@@ -21,11 +21,25 @@ struct DeviceRect {
   double x0, y0, x1, y1;
 };
 
-DeviceRect ToDevice(cairo_t* cr, const Rect& r) {
+// How many device pixels one unit of the context's identity matrix covers: 1, except on the surfaces
+// GTK gives a window at a desktop scale factor (GDK_SCALE, a Wayland output's scale), where it is that
+// factor.
+struct SurfaceScale {
+  double x = 1, y = 1;
+};
+
+SurfaceScale ScaleOf(cairo_t* cr) {
+  SurfaceScale scale;
+  cairo_surface_get_device_scale(cairo_get_group_target(cr), &scale.x, &scale.y);
+  return scale;
+}
+
+DeviceRect ToDevice(cairo_t* cr, const Rect& r, SurfaceScale scale) {
   double x0 = r.x, y0 = r.y, x1 = r.Right(), y1 = r.Bottom();
   cairo_user_to_device(cr, &x0, &y0);
   cairo_user_to_device(cr, &x1, &y1);
-  return {std::round(x0), std::round(y0), std::round(x1), std::round(y1)};
+  return {std::round(x0 * scale.x), std::round(y0 * scale.y), std::round(x1 * scale.x),
+          std::round(y1 * scale.y)};
 }
 
 // Draws the source rectangle (image pixels) of surface into the destination (device pixels).
@@ -69,12 +83,16 @@ bool Painter::DrawImage(const ImageRef& ref, const Rect& dest) {
   if (ref.file.empty() || dest.Empty()) return false;
   const Image image = ImageStore::Instance().Find(ref.file, scale_);
   if (!image.surface) return false;
-  const DeviceRect d = ToDevice(cr_, dest);
+  const SurfaceScale surfaceScale = ScaleOf(cr_);
+  const DeviceRect d = ToDevice(cr_, dest, surfaceScale);
   const double iw = image.Width(), ih = image.Height();
   cairo_surface_t* s = image.surface.get();
 
   cairo_save(cr_);
+  // One unit a device pixel, whatever the surface's own scale, so that pieces, borders and the rounding
+  // to whole pixels are all in the pixels that show.
   cairo_identity_matrix(cr_);
+  cairo_scale(cr_, 1 / surfaceScale.x, 1 / surfaceScale.y);
   if (ref.corner == Edges{}) {
     DrawPiece(cr_, s, 0, 0, iw, ih, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
   } else {

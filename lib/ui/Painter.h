@@ -24,7 +24,8 @@ struct TextFacts {
 };
 
 // Draws on a cairo context whose user space is the window's logical (100 %) coordinates, already scaled
-// to device pixels by scale / 100. Images are placed on whole device pixels so that a variant made for
+// to device pixels by scale / 100; its surface may have a device scale of its own (GTK's at a desktop
+// scale factor of 2). Images are placed on whole device pixels of the surface so that a variant made for
 // the scale lands pixel for pixel.
 class Painter {
  public:

@@ -13,6 +13,7 @@
 #include "ui/Host.h"
 #include "ui/LayoutDump.h"
 #include "ui/WindowCore.h"
+#include "ui/controls/ComboUI.h"
 #include "ui/controls/ControlUI.h"
 
 namespace {
@@ -66,8 +67,7 @@ class SkinReferenceTest : public SkinHostTest {
     EXPECT_EQ(dump, std::string(expected->begin(), expected->end())) << path;
   }
 
-  // Compares the window with its committed references, or rewrites them when rebaselining. On a pixel
-  // difference, writes the rendering, the reference and a picture of the difference side by side.
+  // Compares the window with its committed references, or rewrites them when rebaselining.
   void Check(const SkinWindow& window, const std::string& name) {
     SCOPED_TRACE(name);
     CheckLayout(window, name);
@@ -84,34 +84,53 @@ class SkinReferenceTest : public SkinHostTest {
 
     const std::optional<std::vector<unsigned char>> referencePng = ReadFile(referencePath);
     const std::optional<RgbaImage> reference = referencePng ? DecodeRgbaPng(*referencePng) : std::nullopt;
-    const ImageDifference difference =
-        reference ? CompareImages(*out, *reference, kTolerance) : ImageDifference{};
+    if (!reference) {
+      const std::filesystem::path outPath = TestOutputFolder("skin_references") / (name + ".out.png");
+      EXPECT_TRUE(WriteFile(outPath, EncodeRgbaPng(*out))) << outPath;
+      ADD_FAILURE() << "no readable reference " << referencePath << "; rendering written to " << outPath
+                    << "; scripts/rebaseline-skin-references.sh writes the references";
+      return;
+    }
+    ExpectLooksAs(*out, *reference, name);
+  }
+
+  // Passes when the rendering is within the tolerance of the reference. Otherwise writes the rendering,
+  // the reference and a picture of the difference side by side, and fails naming them.
+  void ExpectLooksAs(const RgbaImage& out, const RgbaImage& reference, const std::string& name) {
+    const ImageDifference difference = CompareImages(out, reference, kTolerance);
     if (difference.sameSize && difference.differingPixels <= kMaxDifferingPixels) return;
 
     const std::filesystem::path folder = TestOutputFolder("skin_references");
     const std::filesystem::path outPath = folder / (name + ".out.png");
     const std::filesystem::path refPath = folder / (name + ".ref.png");
     const std::filesystem::path diffPath = folder / (name + ".diff.png");
-    EXPECT_TRUE(WriteFile(outPath, EncodeRgbaPng(*out))) << outPath;
-    if (referencePng) {
-      EXPECT_TRUE(WriteFile(refPath, *referencePng)) << refPath;
-    }
+    EXPECT_TRUE(WriteFile(outPath, EncodeRgbaPng(out))) << outPath;
+    EXPECT_TRUE(WriteFile(refPath, EncodeRgbaPng(reference))) << refPath;
     if (difference.sameSize) {
       EXPECT_TRUE(WriteFile(diffPath, EncodeRgbaPng(difference.picture))) << diffPath;
     }
 
-    if (!reference) {
-      ADD_FAILURE() << "no readable reference " << referencePath << "; rendering written to " << outPath
-                    << "; scripts/rebaseline-skin-references.sh writes the references";
-    } else if (!difference.sameSize) {
-      ADD_FAILURE() << name << " is " << out->width << " x " << out->height << " (halved), its reference "
-                    << reference->width << " x " << reference->height << "; see " << outPath << " and "
+    if (!difference.sameSize) {
+      ADD_FAILURE() << name << " is " << out.width << " x " << out.height << " (halved), its reference "
+                    << reference.width << " x " << reference.height << "; see " << outPath << " and "
                     << refPath;
     } else {
       ADD_FAILURE() << name << ": " << difference.differingPixels << " pixels differ by more than "
                     << kTolerance << " (largest " << difference.largest << ", at most " << kMaxDifferingPixels
                     << " may); see " << outPath << ", " << refPath << " and " << diffPath;
     }
+  }
+
+  // At a desktop scale factor of 2 the window must look as it does at the same scale on a desktop of
+  // factor 1: that rendering is the reference.
+  void CheckAtDeviceScaleTwo(const SkinWindow& window, const std::string& name) {
+    SCOPED_TRACE(name);
+    host_->SetDeviceScale(1);
+    const std::optional<RgbaImage> reference = Rendering(window);
+    host_->SetDeviceScale(2);
+    const std::optional<RgbaImage> out = Rendering(window);
+    ASSERT_TRUE(reference && out);
+    ExpectLooksAs(*out, *reference, name + "-device-scale-2");
   }
 };
 
@@ -137,6 +156,41 @@ TEST_F(SkinReferenceTest, EveryPageAndDialogLooksAsItsReference) {
       window.Close(0);
       host_->Advance(0);
     }
+  }
+}
+
+// GDK_SCALE=2 on X11, or a Wayland output of scale 2, doubles GTK's device pixels and the DPI it
+// reports: the window is drawn at 200 % on a surface whose device pixels are twice the context's units.
+// Every page, the hot list, the open drop box and the dialogs look as at 200 % on a desktop of factor 1:
+// nine-part borders keep their widths and the game picture, which has no 200 % variant, is smoothed.
+TEST_F(SkinReferenceTest, AtADesktopScaleOfTwoEveryWindowLooksAsAtTwoHundredPercent) {
+  constexpr int kTwoHundredPercentDpi = 192;
+  host_->SetDpi(kTwoHundredPercentDpi);
+  {
+    SkinWindow window("MainWindow.xml");
+    ASSERT_TRUE(window.Create(nullptr, "Vellicor-安装向导"));
+    ASSERT_EQ(window.GetDPIObj().scale, 200);
+    for (int page = 1; page <= kMainWindowPages; ++page) {
+      ShowMainWindowPage(window, page);
+      CheckAtDeviceScaleTwo(window, MainWindowSceneName(page, 200));
+    }
+    ShowMainWindowPage(window, 1);
+    FillCatalogue(window);
+    CheckAtDeviceScaleTwo(window, "MainWindow-hotlist-200");
+    auto* versions = window.FindControl<ui::CComboUI>("ComboVersionList");
+    versions->OpenDropBox();
+    ASSERT_TRUE(versions->IsDropBoxOpen());
+    CheckAtDeviceScaleTwo(window, "MainWindow-dropbox-200");
+    window.Close(0);
+    host_->Advance(0);
+  }
+  for (const DialogScene& scene : DialogScenes()) {
+    SkinWindow window(scene.file);
+    ASSERT_TRUE(window.Create(nullptr, "dialog"));
+    FillDialog(window, scene);
+    CheckAtDeviceScaleTwo(window, DialogSceneName(scene, 200));
+    window.Close(0);
+    host_->Advance(0);
   }
 }
 

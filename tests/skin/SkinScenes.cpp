@@ -3,9 +3,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "WizardNames.h"
 #include "skin/SkinPackage.h"
 #include "ui/Resources.h"
+#include "ui/controls/ButtonUI.h"
+#include "ui/controls/ComboUI.h"
+#include "ui/controls/ListLabelElementUI.h"
 #include "ui/controls/ProgressUI.h"
+#include "ui/controls/VerticalLayoutUI.h"
 
 void SkinHostTest::SetUp() {
   auto host = std::make_unique<ui::HeadlessHost>();
@@ -32,6 +37,39 @@ void ShowMainWindowPage(SkinWindow& window, int page) {
 
 std::string MainWindowSceneName(int page, int scale) {
   return "MainWindow-page" + std::to_string(page) + "-" + std::to_string(scale);
+}
+
+void FillCatalogue(SkinWindow& window) {
+  auto* versions = window.FindControl<ui::CComboUI>("ComboVersionList");
+  for (const char* name : {"维利科尔 标准版", "维利科尔 豪华版", "维利科尔 免费试玩版"}) {
+    auto* item = new ui::CListLabelElementUI;
+    item->SetAttribute("text", name);
+    item->SetAttribute("float", "false");
+    item->SetAttribute("font", "1");
+    item->SetAttribute("height", "40");
+    versions->Add(item);
+  }
+  versions->SelectItem(0);
+
+  // Four rows of 32 below the list's 40-unit header and above its 8-unit bottom inset.
+  auto* hotList = window.FindControl<ui::CVerticalLayoutUI>("VLayoutHotList");
+  for (const char* name : {"维利科尔 攻略", "新手礼包", "玩家论坛", "更新公告"}) {
+    auto* entry = new ui::CButtonUI;
+    entry->SetAttribute("text", name);
+    entry->SetAttribute("font", "1");
+    entry->SetAttribute("float", "false");
+    entry->SetAttribute("height", "32");
+    entry->SetAttribute("align", "center");
+    entry->SetAttribute("valign", "vcenter");
+    entry->SetAttribute("endellipsis", "true");
+    entry->SetAttribute("wordbreak", "false");
+    entry->SetAttribute("hottextcolor", "0xffff8d1a");
+    hotList->Add(entry);
+  }
+  hotList->SetFixedHeight(40 + 4 * 32 + 8);
+  hotList->SetVisible(true);
+  window.FindControl("ButtonService")
+      ->SetAttribute("pos", wizardnames::PosAttribute(wizardnames::kServiceButtonBesideHotList));
 }
 
 const std::vector<DialogScene>& DialogScenes() {

@@ -40,6 +40,10 @@ inline constexpr int kMainWindowPages = 5;
 void ShowMainWindowPage(SkinWindow& window, int page);
 std::string MainWindowSceneName(int page, int scale);
 
+// Page 1 as a catalogue leaves it: the versions in the combo, the first one chosen, and the hot list
+// with its links beside the pages, the service button moved beside it, as the wizard fills them.
+void FillCatalogue(SkinWindow& window);
+
 struct DialogScene {
   const char* file;
   const char* text;  // the text control the caller fills

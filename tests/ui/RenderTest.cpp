@@ -54,10 +54,17 @@ TEST_F(RenderTest, AtOneHundredFiftyPercentTheScaledVariantIsUsedAndMissingOnesF
   EXPECT_EQ(PixelAt(*window, 164, 104), kHot);
 }
 
+// At every scale, and at a desktop scale factor of 2 (where the DPI includes the factor and the surface's
+// device pixels are twice its units), the borders are as wide as the scale makes them.
 TEST_F(RenderTest, ANinePartStretchKeepsItsCorners) {
-  for (const int dpi : {96, 144}) {
-    SCOPED_TRACE(dpi);
-    Host().SetDpi(dpi);
+  struct Case {
+    int dpi;
+    int deviceScale;
+  };
+  for (const Case c : {Case{96, 1}, Case{144, 1}, Case{192, 1}, Case{192, 2}, Case{240, 2}}) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi at desktop scale factor " + std::to_string(c.deviceScale));
+    Host().SetDpi(c.dpi);
+    Host().SetDeviceScale(c.deviceScale);
     auto window = Open();
     const int scale = window->GetDPIObj().scale;
     const auto device = [scale](int v) { return v * scale / 100; };
@@ -87,6 +94,42 @@ TEST_F(RenderTest, ANinePartWithABorderLargerThanTheImageReadsOnlyTheImage) {
   EXPECT_EQ(PixelAt(*window, 70, 200), kFrameFill);
   EXPECT_EQ(PixelAt(*window, 70, 239), kFrameBorder);
   EXPECT_EQ(PixelAt(*window, 129, 239), kFrameBorder);
+}
+
+// A picture without a variant for the scale (the game picture has none) is stretched smoothly at every
+// scale and desktop scale factor: a board of single pixels in two colours turns into blends of them, where
+// nearest-neighbour doubling would leave blocks of the two colours.
+TEST_F(RenderTest, APictureWithoutAVariantIsStretchedSmoothly) {
+  constexpr std::uint32_t kBlack = 0xff000000, kWhite = 0xffffffff;
+  const std::string board = CheckerboardPng(120, 50, kBlack, kWhite);
+  ui::AddImageFromPng("board", board.data(), board.size());
+  struct Case {
+    int dpi;
+    int deviceScale;
+  };
+  for (const Case c : {Case{144, 1}, Case{192, 1}, Case{192, 2}, Case{240, 2}}) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi at desktop scale factor " + std::to_string(c.deviceScale));
+    Host().SetDpi(c.dpi);
+    Host().SetDeviceScale(c.deviceScale);
+    auto window = Open();
+    window->FindControl("Nine")->SetAttribute("bkimage", "board");
+    Save(*window, "board-" + std::to_string(c.dpi) + "-" + std::to_string(c.deviceScale));
+    const int scale = window->GetDPIObj().scale;
+    const auto device = [scale](int v) { return v * scale / 100; };
+    const auto pixels = Host().Render(*window);
+    ASSERT_TRUE(pixels.has_value());
+    // "Nine" at 10,190,120,50 (the board's own size), without its outer two device pixels, where the
+    // picture's edge is padded rather than blended.
+    int blended = 0, unblended = 0;
+    for (int y = device(190) + 2; y < device(240) - 2; ++y) {
+      for (int x = device(10) + 2; x < device(130) - 2; ++x) {
+        const std::uint32_t p = pixels->At(x, y);
+        ++(p == kBlack || p == kWhite ? unblended : blended);
+      }
+    }
+    EXPECT_GT(blended, 0);
+    EXPECT_EQ(unblended, 0);
+  }
 }
 
 TEST_F(RenderTest, EllipsisCutsALongChineseTextOnOneLine) {

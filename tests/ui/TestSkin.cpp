@@ -69,6 +69,20 @@ std::string FramedPng(int width, int height, int borderWidth, std::uint32_t bord
   return ToPng(surface);
 }
 
+std::string CheckerboardPng(int width, int height, std::uint32_t first, std::uint32_t second) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  ui::SetSourceArgb(cr, first);
+  cairo_paint(cr);
+  ui::SetSourceArgb(cr, second);
+  for (int y = 0; y < height; ++y) {
+    for (int x = (y + 1) % 2; x < width; x += 2) cairo_rectangle(cr, x, y, 1, 1);
+  }
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  return ToPng(surface);
+}
+
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
   zip_error_t error;
   zip_error_init(&error);

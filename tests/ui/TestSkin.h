@@ -28,6 +28,8 @@ constexpr std::uint32_t kFrameFill = 0xfff0f0f0;
 std::string SolidPng(int width, int height, std::uint32_t argb);
 // A PNG with a border of borderWidth pixels in one colour around a fill of another.
 std::string FramedPng(int width, int height, int borderWidth, std::uint32_t border, std::uint32_t fill);
+// A PNG of single pixels alternating between two colours in both directions, like a chessboard's squares.
+std::string CheckerboardPng(int width, int height, std::uint32_t first, std::uint32_t second);
 // A zip archive in memory with the given (name, bytes) entries.
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries);
 

@@ -6,6 +6,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -144,16 +145,22 @@ std::filesystem::path OutputDir() {
 }
 
 std::int64_t PixelAt(const std::filesystem::path& png, int x, int y) {
+  return RowAt(png, x, x + 1, y).front();
+}
+
+std::vector<std::int64_t> RowAt(const std::filesystem::path& png, int x0, int x1, int y) {
+  std::vector<std::int64_t> colours(static_cast<std::size_t>(std::max(x1 - x0, 0)), -1);
   cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
-  std::int64_t colour = -1;
-  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS && x >= 0 && y >= 0 &&
-      x < cairo_image_surface_get_width(image) && y < cairo_image_surface_get_height(image)) {
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS && y >= 0 &&
+      y < cairo_image_surface_get_height(image)) {
     cairo_surface_flush(image);
-    const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
-    colour = reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff;
+    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image) +
+                                                             y * cairo_image_surface_get_stride(image));
+    for (int x = std::max(x0, 0); x < std::min(x1, cairo_image_surface_get_width(image)); ++x)
+      colours[static_cast<std::size_t>(x - x0)] = row[x] & 0xffffff;
   }
   cairo_surface_destroy(image);
-  return colour;
+  return colours;
 }
 
 std::int64_t WaitForScreenPixel(ui::GtkHost& host, const std::filesystem::path& path, int x, int y,

@@ -50,6 +50,8 @@ std::filesystem::path OutputDir();
 
 // Colour 0xRRGGBB of a screen pixel in a screenshot of the whole screen saved as PNG; -1 when unreadable.
 std::int64_t PixelAt(const std::filesystem::path& png, int x, int y);
+// The colours of the pixels from x0 to x1 (not included) on row y, the screenshot read once.
+std::vector<std::int64_t> RowAt(const std::filesystem::path& png, int x0, int x1, int y);
 
 // Takes a screenshot of the root window with ImageMagick's import until the pixel has the colour, at
 // most boundMs; the last screenshot stays at path. Returns the pixel's last colour.

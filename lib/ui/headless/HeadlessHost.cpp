@@ -18,12 +18,15 @@ int ToDevicePoint(int logical, int scale) {
   return static_cast<int>(std::ceil(logical * scale / 100.0));
 }
 
-std::shared_ptr<cairo_surface_t> PaintWindow(HeadlessWindow& native) {
+std::shared_ptr<cairo_surface_t> PaintWindow(HeadlessWindow& native, int deviceScale) {
   const Rect frame = native.Frame();
   std::shared_ptr<cairo_surface_t> surface(
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(frame.width, 1), std::max(frame.height, 1)),
       cairo_surface_destroy);
+  cairo_surface_set_device_scale(surface.get(), deviceScale, deviceScale);
   cairo_t* cr = cairo_create(surface.get());
+  // The toolkit paints in device pixels: back from the surface's units, as the GTK host does.
+  cairo_scale(cr, 1.0 / deviceScale, 1.0 / deviceScale);
   native.Events().OnPaint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface.get());
@@ -240,7 +243,7 @@ bool HeadlessHost::RequestClose(const WindowImplBase& window) {
 std::optional<Pixels> HeadlessHost::Render(const WindowImplBase& window) {
   HeadlessWindow* native = NativeOf(window);
   if (!native) return std::nullopt;
-  const auto surface = PaintWindow(*native);
+  const auto surface = PaintWindow(*native, deviceScale_);
   Pixels pixels;
   pixels.width = cairo_image_surface_get_width(surface.get());
   pixels.height = cairo_image_surface_get_height(surface.get());
@@ -257,7 +260,8 @@ std::optional<Pixels> HeadlessHost::Render(const WindowImplBase& window) {
 bool HeadlessHost::SaveWindowPng(const WindowImplBase& window, const std::string& path) {
   HeadlessWindow* native = NativeOf(window);
   if (!native) return false;
-  return cairo_surface_write_to_png(PaintWindow(*native).get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+  return cairo_surface_write_to_png(PaintWindow(*native, deviceScale_).get(), path.c_str()) ==
+         CAIRO_STATUS_SUCCESS;
 }
 
 void HeadlessHost::SetDpi(int dpi) {

@@ -84,6 +84,10 @@ class HeadlessHost : public Host {
 
   // Changes the monitor's DPI for every window (which then rescales) and for later ones.
   void SetDpi(int dpi);
+  // The desktop scale factor (GDK_SCALE, a Wayland output's scale): windows then paint as on GTK's
+  // surfaces, whose device pixels are this many of the context's units before any matrix. The DPI is
+  // set apart, as GTK reports it with the factor included.
+  void SetDeviceScale(int factor) { deviceScale_ = factor; }
   void SetWorkArea(const Rect& area) { workArea_ = area; }
   std::optional<ErrorBox> LastErrorBox() const { return errorBox_; }
   std::optional<int> QuitCode() const { return quitCode_; }
@@ -124,6 +128,7 @@ class HeadlessHost : public Host {
   std::uint64_t virtualBound_ = 600000;
   unsigned idleBound_ = 5000;
   int dpi_ = 96;
+  int deviceScale_ = 1;
   Rect workArea_{0, 0, 1920, 1040};
   std::optional<ErrorBox> errorBox_;
   std::optional<int> quitCode_;
