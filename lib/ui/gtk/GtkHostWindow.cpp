@@ -192,8 +192,10 @@ GtkHostWindow::GtkHostWindow(const HostWindowParams& params, HostWindowEvents& e
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_window_set_wmclass(window, params.className.c_str(), params.className.c_str());
     G_GNUC_END_IGNORE_DEPRECATIONS
-    // Wayland takes the application id from the program name when the surface is made.
-    if (!IsX11(window_)) g_set_prgname(params.className.c_str());
+    // Wayland takes the application id from the program name when the surface is made, and AT-SPI
+    // names the application by it: the top-level window's class names the whole process, so that the
+    // desktop and screen readers see its dialogs as windows of the same application.
+    if (!params.owner && !IsX11(window_)) g_set_prgname(params.className.c_str());
   }
   if (auto* owner = dynamic_cast<GtkHostWindow*>(params.owner)) {
     gtk_window_set_transient_for(window, owner->NativeWindow());
