@@ -93,7 +93,7 @@ class HostWindow {
   // An insensitive window takes no input (an owner while its modal dialog runs).
   virtual void SetSensitive(bool sensitive) = 0;
   // A modal window is one its owner waits for: the desktop may keep it centred on the owner and above
-  // it, and tells assistive technologies so. Set before the window is shown.
+  // it, and assistive technologies are told so. Set before showing, for the desktop to place it so.
   virtual void SetModal(bool modal) = 0;
   // Asks for an OnPaint of (at least) this rectangle, in device pixels.
   virtual void Invalidate(const Rect& area) = 0;
