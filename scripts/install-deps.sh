@@ -26,6 +26,8 @@ packages=(
   debootstrap binutils iproute2
   # the screen-reader test: the accessibility bus and its Python client
   at-spi2-core gir1.2-atspi-2.0 python3-gi
+  # the GTK host's Wayland test: a headless compositor
+  weston
 )
 
 sudo_cmd=()

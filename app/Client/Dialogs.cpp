@@ -7,6 +7,9 @@ CServiceDialog* g_serviceDialog = nullptr;
 void CMessageDialog::InitWindow() {
   m_text = FindControl<ui::CTextUI>(MessageControlName());
   if (m_text != nullptr) m_text->SetText(m_message);
+  const auto* caption = FindControl<ui::CTextUI>("TextCaption");
+  SetAccessibleName(caption != nullptr ? caption->GetText() : wizardnames::kTitle, m_message);
+  SetFocus(FindControl(HasCancel() ? "ButtonCancel" : "ButtonOK"));
 }
 
 void CMessageDialog::Notify(ui::TNotifyUI& msg) {

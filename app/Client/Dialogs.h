@@ -8,6 +8,12 @@
 
 // A small modal window owned by the main window: a text, OK and a close button (and Cancel where the
 // layout has one). Closing with OK gives 1; every other way of closing gives 0.
+//
+// A screen reader hears it as a dialog named by the caption it draws ("TextCaption"; the wizard's title
+// where the caption is part of its picture) with its message as the description. The focus starts on
+// the button that keeps the wizard as it was: Cancel where there is one, else OK (the service dialog's
+// only answer; the coupon dialog's OK takes the coupon and keeps the wizard open, where its close
+// button would quit).
 class CMessageDialog : public ui::WindowImplBase {
  public:
   explicit CMessageDialog(std::string message = {}) : m_message(std::move(message)) {}

@@ -30,6 +30,7 @@ struct AccessibleStates {
   bool focused = false;
   bool selected = false;  // a combo's chosen item
   bool expanded = false;  // a combo with its drop box open
+  bool modal = false;     // a window: its owner takes no input until it closes
 };
 
 // One node of a window's accessible tree: plain data, built afresh from the controls when asked. id
@@ -38,6 +39,7 @@ struct AccessibleNode {
   std::uintptr_t id = 0;
   AccessibleRole role = AccessibleRole::kNone;
   std::string name;
+  std::string description;  // a window's: what it says beyond its name (a dialog's message)
   AccessibleStates states;
   int value = -1;          // a progress bar's 0..100, else -1
   bool hasAction = false;  // "click": does what a click does
@@ -48,8 +50,8 @@ struct AccessibleNode {
 // What changed in a window's accessible tree, for the host to announce.
 enum class AccessibleChange {
   kFocus,     // id: the newly focused node (0: none)
-  kName,      // id: the node whose name or text changed
-  kState,     // id: the node whose states changed (enabled, selected, expanded)
+  kName,      // id: the node whose name or text changed; 0: the window's name or description
+  kState,     // id: the node whose states changed (enabled, selected, expanded); 0: the window's (modal)
   kValue,     // id: the progress bar whose value changed
   kChildren,  // id: the window (0); the set of shown nodes changed
 };

@@ -92,6 +92,9 @@ class HostWindow {
   virtual std::optional<std::string> ChooseFolder(const std::string& title) = 0;
   // An insensitive window takes no input (an owner while its modal dialog runs).
   virtual void SetSensitive(bool sensitive) = 0;
+  // A modal window is one its owner waits for: the desktop may keep it centred on the owner and above
+  // it, and assistive technologies are told so. Set before showing, for the desktop to place it so.
+  virtual void SetModal(bool modal) = 0;
   // Asks for an OnPaint of (at least) this rectangle, in device pixels.
   virtual void Invalidate(const Rect& area) = 0;
   // Starts a window-manager move of the window, for a press at (x, y) that is still held.

@@ -265,6 +265,9 @@ AccessibleNode WindowCore::OnAccessibleTree() {
   EnsureLayout();
   AccessibleNode tree =
       BuildAccessibleTree(*layout_->root, window_.owner_ ? AccessibleRole::kDialog : AccessibleRole::kFrame);
+  tree.name = window_.accessibleName_;
+  tree.description = window_.accessibleDescription_;
+  tree.states.modal = window_.modal_;
   const Point size = DeviceSize();
   for (AccessibleNode& child : tree.children) ScaleBounds(child, scale_);
   tree.bounds = Rect{0, 0, size.x, size.y};

@@ -51,6 +51,8 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   void SetScale(int scale);
   // Drops any press and hover (the window became insensitive).
   void ResetPointer();
+  // The window's own accessible parts changed (kName: its name or description; kState: modal).
+  void WindowChanged(AccessibleChange change) { Announce(change, 0); }
 
   // HostWindowEvents
   void OnPaint(cairo_t* cr) override;

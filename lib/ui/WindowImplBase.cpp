@@ -65,6 +65,7 @@ bool WindowImplBase::Create(WindowImplBase* owner, const std::string& title) {
   if (!native) return false;
   core_ = std::move(core);
   owner_ = owner;
+  accessibleName_ = title;
   core_->Attach(std::move(native));
 
   channel_ = WindowChannel::Create(
@@ -105,9 +106,12 @@ std::uintptr_t WindowImplBase::ShowModal() {
     owner_->GetCore()->ResetPointer();
     ownerNative->SetSensitive(false);
   }
+  SetModal(true);
   ShowWindow(true);
   const std::weak_ptr<bool> ownerAlive = owner_ ? std::weak_ptr<bool>(owner_->alive_) : std::weak_ptr<bool>();
   host->RunNested([this] { return !IsWindow(); });
+  // A loop that gave up leaves the window open, no longer modal.
+  SetModal(false);
   if (ownerNative && !ownerAlive.expired() && owner_->GetHostWindow() == ownerNative) {
     ownerNative->SetSensitive(true);
   }
@@ -150,6 +154,16 @@ void WindowImplBase::KillTimer(unsigned id) {
   if (HostWindow* native = GetHostWindow()) native->KillTimer(id);
 }
 
+void WindowImplBase::SetAccessibleName(const std::string& name, const std::string& description) {
+  accessibleName_ = name;
+  accessibleDescription_ = description;
+  if (core_) core_->WindowChanged(AccessibleChange::kName);
+}
+
+void WindowImplBase::SetFocus(CControlUI* control) {
+  if (core_) core_->SetFocus(control);
+}
+
 CControlUI* WindowImplBase::FindControl(std::string_view name) const {
   return core_ ? FindIn(core_->Root(), name) : nullptr;
 }
@@ -177,6 +191,14 @@ std::intptr_t WindowImplBase::DispatchMessage(unsigned message, std::uintptr_t w
     DestroyWindow();
   }
   return result;
+}
+
+void WindowImplBase::SetModal(bool modal) {
+  HostWindow* native = GetHostWindow();
+  if (!native || modal == modal_) return;
+  modal_ = modal;
+  native->SetModal(modal);
+  core_->WindowChanged(AccessibleChange::kState);
 }
 
 void WindowImplBase::DestroyWindow() {

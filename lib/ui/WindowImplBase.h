@@ -47,8 +47,9 @@ class WindowImplBase {
   // Centred on the owner, or on the work area when there is none or it is minimised; kept inside the
   // work area.
   void CenterWindow();
-  // Disables the owner and runs a nested loop (timers and channel messages keep running) until the
-  // window is destroyed; returns the result given to Close, 0 when it was closed otherwise.
+  // Disables the owner, shows the window as modal on it and runs a nested loop (timers and channel
+  // messages keep running) until the window is destroyed; returns the result given to Close, 0 when it
+  // was closed otherwise.
   std::uintptr_t ShowModal();
   // Posts the close with its result.
   void Close(std::uintptr_t result = 1);
@@ -61,6 +62,12 @@ class WindowImplBase {
   // Restarting a running id restarts its period.
   void SetTimer(unsigned id, unsigned elapseMs);
   void KillTimer(unsigned id);
+  // What a screen reader calls the window and reads as its description: the title given to Create and
+  // nothing until set (a dialog names itself by the caption it shows and describes itself by its message).
+  void SetAccessibleName(const std::string& name, const std::string& description = {});
+  // Gives the keyboard focus to a control of this window that takes it; the focus ring shows only once
+  // the keyboard is used, as ever.
+  void SetFocus(CControlUI* control);
   CControlUI* FindControl(std::string_view name) const;
   template <class T>
   T* FindControl(std::string_view name) const {
@@ -83,11 +90,15 @@ class WindowImplBase {
   std::intptr_t DispatchMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
   void DestroyWindow();
   void Rescale();
+  void SetModal(bool modal);
 
   std::unique_ptr<WindowCore> core_;
   std::shared_ptr<WindowChannel> channel_;
   WindowImplBase* owner_ = nullptr;
   DpiInfo dpi_;
+  std::string accessibleName_;
+  std::string accessibleDescription_;
+  bool modal_ = false;  // ShowModal runs
   std::uintptr_t closeResult_ = 0;
   bool showPending_ = false;
   // Posted tasks check it: the window object may be gone before they run.

@@ -2,9 +2,11 @@
 // and its actions doing what clicks do.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Dialogs.h"
 #include "WizardFixture.h"
 #include "ui/WindowCore.h"
 
@@ -64,6 +66,67 @@ TEST_F(AccessibleWindowTest, PagesAreToldWithRolesAndNamesAndActionsDoWhatClicks
 
   EXPECT_TRUE(window_->GetCore()->OnAccessibleAction(Named("返回首页")));
   EXPECT_EQ(g_currentPage, PAGE_START);
+}
+
+// Each dialog is told as a modal dialog named by the caption it draws (the wizard's title where the
+// caption is part of its picture), its message as the description, with the focus on the button that
+// keeps the wizard as it was; no focus ring shows, and its title stays its class name.
+TEST_F(AccessibleWindowTest, EachDialogIsAModalDialogNamedByItsCaptionWithTheFocusOnItsSafeButton) {
+  struct Case {
+    const char* what;
+    std::function<ui::WindowImplBase*()> dialog;
+    std::function<void()> open;
+    const char* windowClass;
+    const char* name;
+    const char* description;
+    const char* focused;  // the control, and the name a screen reader says
+    const char* spoken;
+  };
+  const Case cases[] = {
+      {"close", [] { return g_closeDialog; }, [this] { Click("ButtonClose"); },
+       wizardnames::kCloseDialog.windowClass, "温馨提示", "确定退出Vellicor-安装向导？", "ButtonCancel",
+       "取消"},
+      {"service", [] { return g_serviceDialog; },
+       [this] { ShowModalDialog(window_.get(), g_serviceDialog, std::string("客服QQ：123456")); },
+       wizardnames::kServiceDialog.windowClass, "联系客服", "客服QQ：123456", "ButtonOK", "确定"},
+      {"coupon", [] { return g_couponDialog; },
+       [this] { ShowModalDialog(window_.get(), g_couponDialog, std::string("立减10元")); },
+       wizardnames::kCouponDialog.windowClass, wizardnames::kTitle, "立减10元", "ButtonOK", "领取优惠券"},
+  };
+  OpenWizard(Catalogue(1, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::AccessibleNode tree;
+    std::string focused, title;
+    bool ring = true;
+    host_->At(100, [&] {
+      ui::WindowImplBase* dialog = c.dialog();
+      ASSERT_NE(dialog, nullptr);
+      tree = dialog->GetCore()->OnAccessibleTree();
+      const ui::CControlUI* control = dialog->GetCore()->FocusedControl();
+      focused = control ? control->GetName() : "";
+      ring = dialog->GetCore()->FocusRingShown();
+      title = host_->NativeOf(*dialog)->Params().title;
+      dialog->Close(0);
+    });
+    c.open();
+    EXPECT_EQ(tree.role, ui::AccessibleRole::kDialog);
+    EXPECT_TRUE(tree.states.modal);
+    EXPECT_EQ(tree.name, c.name);
+    EXPECT_EQ(tree.description, c.description);
+    EXPECT_EQ(focused, c.focused);
+    Lines focusedNodes;
+    for (const ui::AccessibleNode& node : tree.children) {
+      if (node.states.focused)
+        focusedNodes.push_back(std::string(ui::AccessibleRoleName(node.role)) + " " + node.name);
+    }
+    EXPECT_EQ(focusedNodes, Lines{std::string("push button ") + c.spoken});
+    EXPECT_FALSE(ring);
+    EXPECT_EQ(title, c.windowClass);
+  }
+  const ui::AccessibleNode main = window_->GetCore()->OnAccessibleTree();
+  EXPECT_EQ(main.name, wizardnames::kTitle);
+  EXPECT_FALSE(main.states.modal);
 }
 
 }  // namespace

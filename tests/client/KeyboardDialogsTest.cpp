@@ -27,7 +27,7 @@ class KeyboardDialogsTest : public WizardTest {
   void Keys(const ui::WindowImplBase& window, const std::vector<Press>& keys) {
     for (const Press& key : keys) host_->Key(window, key.keysym, nullptr, key.modifiers);
   }
-  // Tab round the window's chain once from no focus.
+  // Tab round the window's chain once from where the focus is.
   Names Cycle(const ui::WindowImplBase& window) {
     Names names;
     for (int i = 0; i < 20; ++i) {
@@ -50,7 +50,8 @@ const Press kEscape{ui::kKeyEscape};
 const Press kAltF4{ui::kKeyF4, ui::kModAlt};
 
 // The close dialog opened by the keyboard on the main window (a key on its close button, or Alt+F4), then
-// keys in the dialog; a dialog still open after them is cancelled by a click.
+// keys in the dialog, which opens with the focus on Cancel; a dialog still open after them is cancelled by
+// a click.
 TEST_F(KeyboardDialogsTest, TheCloseDialogByKeyboard) {
   struct Case {
     const char* what;
@@ -64,7 +65,12 @@ TEST_F(KeyboardDialogsTest, TheCloseDialogByKeyboard) {
       {"Space on Cancel", kSpace, {kTab, kTab, kTab, kSpace}, false, false},
       {"Alt+F4 on the dialog", kEnter, {kAltF4}, false, false},
       {"Escape in the dialog", kAltF4, {kEscape, kTab, kEscape}, false, true},
-      {"Shift+Tab from no focus to Cancel", kAltF4, {{ui::kKeyLeftTab, ui::kModShift}, kEnter}, false, false},
+      {"Enter on Cancel, where the focus starts", kAltF4, {kEnter}, false, false},
+      {"Shift+Tab from Cancel round to its close button",
+       kAltF4,
+       {{ui::kKeyLeftTab, ui::kModShift}, {ui::kKeyLeftTab, ui::kModShift}, kEnter},
+       false,
+       false},
       {"Enter on OK", kEnter, {kTab, kTab, kEnter}, true, false},
   };
   OpenWizard(Catalogue(1, 0));

@@ -23,9 +23,10 @@ using std::chrono::seconds;
 
 constexpr const char* kTitle = "Vellicor-安装向导";
 
-// The script's output lines, or nothing when it failed.
-std::optional<std::vector<std::string>> ScreenReader(const std::vector<std::string>& args, seconds bound) {
-  std::vector<std::string> argv{"/usr/bin/python3", SCREEN_READER_SCRIPT, kTitle};
+// The script's output lines for the window of this accessible name, or nothing when it failed.
+std::optional<std::vector<std::string>> ScreenReaderOf(const std::string& window,
+                                                       const std::vector<std::string>& args, seconds bound) {
+  std::vector<std::string> argv{"/usr/bin/python3", SCREEN_READER_SCRIPT, window};
   argv.insert(argv.end(), args.begin(), args.end());
   const std::optional<std::string> output = demodriver::RunTool(argv, bound);
   if (!output) return std::nullopt;
@@ -33,6 +34,11 @@ std::optional<std::vector<std::string>> ScreenReader(const std::vector<std::stri
   std::istringstream in(*output);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// The same for the main window.
+std::optional<std::vector<std::string>> ScreenReader(const std::vector<std::string>& args, seconds bound) {
+  return ScreenReaderOf(kTitle, args, bound);
 }
 
 std::string ReadText(const std::filesystem::path& path) {
@@ -101,6 +107,36 @@ TEST_F(ScreenReaderTest, TheTreeNamesThePageAndActionsInstallAndDownloadWithTheB
   EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end())) << seen;
   EXPECT_GE(numbers.front(), 0) << seen;
   EXPECT_GE(numbers.size(), 3u) << "the bar was seen at fewer than three values: " << seen;
+  ASSERT_TRUE(wizard.Process().Running()) << "the wizard ended:\n" << ReadText(run_.WorkDir() / "wizard.log");
+  EXPECT_TRUE(wizard.CloseThroughDialogs("")) << wizard.Failure();
+}
+
+// The close dialog, opened through the main window's close button, is read as a modal dialog named by its
+// caption with its question as the description and the focus on "取消", which closes it.
+TEST_F(ScreenReaderTest, TheCloseDialogIsAModalDialogThatAsksItsQuestionWithTheFocusOnCancel) {
+  demodriver::DemoWizard wizard(layouts_, run_.Requests(), run_.WorkDir(), ShotDir());
+  demodriver::WizardLaunch launch = run_.Wizard("wizard.log");
+  launch.env.erase("NO_AT_BRIDGE");
+  ASSERT_TRUE(wizard.Start(launch) && wizard.WaitForCatalogue()) << wizard.Failure();
+
+  ASSERT_TRUE(ScreenReader({"press", "关闭"}, seconds(60))) << "no press";
+  const auto tree = ScreenReaderOf("温馨提示", {"tree"}, seconds(90));
+  ASSERT_TRUE(tree) << "no accessible window named by the dialog's caption\n"
+                    << ReadText(run_.WorkDir() / "wizard.log");
+  std::string all;
+  for (const std::string& line : *tree) all += line + "\n";
+  ASSERT_FALSE(tree->empty());
+  const std::string& window = tree->front();
+  EXPECT_EQ(window.rfind("0|dialog|温馨提示|", 0), 0u) << all;
+  EXPECT_NE(window.find("modal"), std::string::npos) << all;
+  EXPECT_TRUE(window.ends_with("|确定退出Vellicor-安装向导？")) << all;
+  EXPECT_TRUE(Has(*tree, "1|push button|取消|showing,enabled,focusable,focused")) << all;
+  EXPECT_NE(std::find(tree->begin(), tree->end(), "1|push button|确定|showing,enabled,focusable"),
+            tree->end())
+      << "one focus only\n"
+      << all;
+
+  ASSERT_TRUE(ScreenReaderOf("温馨提示", {"press", "取消"}, seconds(60))) << "no press";
   ASSERT_TRUE(wizard.Process().Running()) << "the wizard ended:\n" << ReadText(run_.WorkDir() / "wizard.log");
   EXPECT_TRUE(wizard.CloseThroughDialogs("")) << wizard.Failure();
 }

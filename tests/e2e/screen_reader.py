@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Reads and drives a window of the wizard through the accessibility bus, as a screen reader does.
+TITLE is the window's accessible name: the main window's title, a dialog's caption.
 
-    screen_reader.py TITLE tree             the window's accessible tree: "depth|role|name|states" per line
+    screen_reader.py TITLE tree             the window's accessible tree: "depth|role|name|states" per line,
+                                            the window's own line ending with "|description"
     screen_reader.py TITLE press NAME       the action of the showing push button named NAME
     screen_reader.py TITLE follow BUTTON BAR END
                                             presses the button named BUTTON, then prints the values of the
@@ -21,7 +23,8 @@ from gi.repository import Atspi  # noqa: E402
 POLL = 0.05
 STATES = [("showing", Atspi.StateType.SHOWING), ("enabled", Atspi.StateType.ENABLED),
           ("focusable", Atspi.StateType.FOCUSABLE), ("focused", Atspi.StateType.FOCUSED),
-          ("selected", Atspi.StateType.SELECTED), ("expanded", Atspi.StateType.EXPANDED)]
+          ("selected", Atspi.StateType.SELECTED), ("expanded", Atspi.StateType.EXPANDED),
+          ("modal", Atspi.StateType.MODAL)]
 
 
 def find_window(title, bound):
@@ -80,7 +83,8 @@ def main(argv):
     title, command = argv[1], argv[2]
     window = find_window(title, 60)
     if command == "tree":
-        print("0|%s|%s|" % (window.get_role_name(), window.get_name()))
+        print("0|%s|%s|%s|%s" % (window.get_role_name(), window.get_name(), states_of(window),
+                                 window.get_description()))
         for depth, node in walk(window):
             print("%d|%s|%s|%s" % (depth + 1, node.get_role_name(), node.get_name(), states_of(node)))
         return 0

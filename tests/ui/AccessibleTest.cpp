@@ -145,6 +145,50 @@ TEST_F(AccessibleTest, ActionsDoWhatAClickDoes) {
   EXPECT_EQ(window_->notifications.size(), before);
 }
 
+// The window's own node: a frame named by its title, or, run modally on an owner, a modal dialog with the
+// name and description it gives itself and the focus where it put it. Its title stays what it was.
+TEST_F(AccessibleTest, AModalDialogIsToldWithItsNameDescriptionAndFocus) {
+  const ui::AccessibleNode main = Tree();
+  EXPECT_EQ(main.role, ui::AccessibleRole::kFrame);
+  EXPECT_EQ(main.name, "test");
+  EXPECT_EQ(main.description, "");
+  EXPECT_FALSE(main.states.modal);
+
+  TestWindow dialog;
+  ASSERT_TRUE(dialog.Create(window_.get(), "Test-Dialog"));
+  EXPECT_EQ(dialog.GetCore()->OnAccessibleTree().name, "Test-Dialog") << "named by its title until told";
+  dialog.SetAccessibleName("温馨提示", "确定退出？");
+  // The last control of the chain, so that a focus moved by the window would show.
+  dialog.SetFocus(dialog.FindControl("Nine"));
+  ui::AccessibleNode shown;
+  bool nativeModal = false, ringShown = true;
+  std::vector<ui::HeadlessWindow::AccessibleEvent> told;
+  Host().At(10, [&] {
+    shown = dialog.GetCore()->OnAccessibleTree();
+    nativeModal = Host().NativeOf(dialog)->IsModal();
+    ringShown = dialog.GetCore()->FocusRingShown();
+    EXPECT_EQ(Host().NativeOf(dialog)->Params().title, "Test-Dialog");
+    told = Host().NativeOf(dialog)->AccessibleChanges();
+    dialog.Close(0);
+  });
+  dialog.ShowModal();
+
+  EXPECT_EQ(shown.role, ui::AccessibleRole::kDialog);
+  EXPECT_EQ(shown.name, "温馨提示");
+  EXPECT_EQ(shown.description, "确定退出？");
+  EXPECT_TRUE(shown.states.modal);
+  EXPECT_TRUE(nativeModal);
+  std::vector<std::uintptr_t> focused;
+  for (const ui::AccessibleNode& node : shown.children) {
+    if (node.states.focused) focused.push_back(node.id);
+  }
+  EXPECT_EQ(focused, std::vector<std::uintptr_t>{IdOf(dialog.FindControl("Nine"))});
+  EXPECT_FALSE(ringShown) << "the keyboard was not used";
+  EXPECT_TRUE(Has(told, ui::AccessibleChange::kName, 0));
+  EXPECT_TRUE(Has(told, ui::AccessibleChange::kState, 0));
+  EXPECT_FALSE(Tree().states.modal);
+}
+
 // What the host is told; the ATK signals the GTK host makes of each kind are checked on a real window in
 // tests/uigtk/GtkAccessibleSignalsTest.cpp.
 TEST_F(AccessibleTest, ChangesAreAnnouncedToTheHost) {

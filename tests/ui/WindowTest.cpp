@@ -3,6 +3,7 @@
 #include "TestSkin.h"
 #include "ui/DpiScale.h"
 #include "ui/WindowChannel.h"
+#include "ui/WindowCore.h"
 #include "ui/WindowMessages.h"
 #include "ui/controls/LoadingUI.h"
 
@@ -99,6 +100,8 @@ TEST_F(WindowTest, AModalLoopThatNeverEndsGivesUpAtItsBound) {
   EXPECT_EQ(dialog.ShowModal(), 0u);
   EXPECT_TRUE(dialog.IsWindow());
   EXPECT_EQ(Timers(dialog).size(), 10u);
+  EXPECT_FALSE(Host().NativeOf(dialog)->IsModal()) << "left open, no longer modal";
+  EXPECT_FALSE(dialog.GetCore()->OnAccessibleTree().states.modal);
 }
 
 TEST_F(WindowTest, CloseIsPostedThenDestroysWithDestroyLast) {

@@ -78,6 +78,17 @@ std::string Utf8Property(Display* display, unsigned long xid, const char* name) 
   return text;
 }
 
+// The names of the atoms a window property lists.
+std::vector<std::string> AtomsProperty(Display* display, unsigned long xid, const char* name) {
+  std::vector<std::string> names;
+  for (const long atom : LongsProperty(display, xid, name)) {
+    char* atomName = XGetAtomName(display, static_cast<Atom>(atom));
+    names.push_back(atomName ? atomName : "");
+    if (atomName) XFree(atomName);
+  }
+  return names;
+}
+
 }  // namespace
 
 XWindowFacts ReadXWindow(unsigned long xid) {
@@ -100,6 +111,8 @@ XWindowFacts ReadXWindow(unsigned long xid) {
   facts.title = Utf8Property(display, xid, "_NET_WM_NAME");
   if (XGetTransientForHint(display, xid, &transientFor)) facts.transientFor = transientFor;
   facts.motifHints = LongsProperty(display, xid, "_MOTIF_WM_HINTS");
+  facts.windowTypes = AtomsProperty(display, xid, "_NET_WM_WINDOW_TYPE");
+  facts.states = AtomsProperty(display, xid, "_NET_WM_STATE");
   facts.startupId = Utf8Property(display, xid, "_NET_STARTUP_ID");
   XWindowAttributes attributes{};
   facts.mapped = XGetWindowAttributes(display, xid, &attributes) && attributes.map_state != IsUnmapped;

@@ -30,7 +30,9 @@ struct XWindowFacts {
   std::string resClass;
   std::string title;  // _NET_WM_NAME, UTF-8
   unsigned long transientFor = 0;
-  std::vector<long> motifHints;  // _MOTIF_WM_HINTS: flags, functions, decorations, ...
+  std::vector<std::string> windowTypes;  // _NET_WM_WINDOW_TYPE, as atom names
+  std::vector<std::string> states;       // _NET_WM_STATE, as atom names
+  std::vector<long> motifHints;          // _MOTIF_WM_HINTS: flags, functions, decorations, ...
   bool mapped = false;
   std::string startupId;  // _NET_STARTUP_ID
 };

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DisplayTools.h"
 #include "TestSkin.h"
@@ -100,7 +101,10 @@ TEST_F(GtkWindowEndToEndTest, ModalDialogDisablesItsOwnerUntilItCloses) {
 
   std::unique_ptr<uitest::TestWindow> dialog;
   bool ownerClickDropped = false;
-  // Runs inside the dialog's modal loop: clicks the disabled owner's button, then the dialog's.
+  int dialogClicks = -1;
+  // Runs inside the dialog's modal loop: clicks the disabled owner's button, then the dialog's, at the
+  // same place in each window. The owner's click reaches neither: GTK hands a modal window the input of
+  // the others.
   auto drive = [&] {
     ui::HostWindow* native = dialog->GetHostWindow();
     native->Move(ownerFrame.Right() + 20, ownerFrame.y);
@@ -111,15 +115,15 @@ TEST_F(GtkWindowEndToEndTest, ModalDialogDisablesItsOwnerUntilItCloses) {
     Click(*native, 100, 100);
     // Both clicks reach the process in order: once the dialog's has arrived, the owner's was handled.
     PumpUntil(*host_, [&] { return Clicked(*dialog, "Go"); });
+    Drain();
     ownerClickDropped = !Clicked(*owner, "Go");
+    dialogClicks = static_cast<int>(dialog->notifications.size());
+    dialog->Close(5);
   };
   std::uintptr_t result = 0;
   bool modalReturned = false;
   host_->Post([&] {
     dialog = Open(owner.get());
-    dialog->onNotify = [&](ui::TNotifyUI& msg) {
-      if (msg.sType == "click") dialog->Close(5);
-    };
     host_->Post(drive);
     result = dialog->ShowModal();
     modalReturned = true;
@@ -127,6 +131,7 @@ TEST_F(GtkWindowEndToEndTest, ModalDialogDisablesItsOwnerUntilItCloses) {
   ASSERT_TRUE(PumpUntil(
       *host_, [&] { return modalReturned; }, 20000));
   EXPECT_TRUE(ownerClickDropped);
+  EXPECT_EQ(dialogClicks, 1);
   EXPECT_EQ(result, 5u);
   EXPECT_FALSE(dialog->IsWindow());
   ASSERT_TRUE(owner->IsWindow());
@@ -134,6 +139,61 @@ TEST_F(GtkWindowEndToEndTest, ModalDialogDisablesItsOwnerUntilItCloses) {
   // Enabled again once the dialog has gone.
   Click(*owner->GetHostWindow(), 100, 100);
   EXPECT_TRUE(PumpUntil(*host_, [&] { return Clicked(*owner, "Go"); }));
+}
+
+// A dialog run modally is, to ATK, a modal dialog named and described as it asks, with the focus where it
+// put it; its title and its owner's object stay GTK's.
+TEST_F(GtkWindowEndToEndTest, AModalDialogsAtkObjectIsAModalDialogWithItsNameAndFocus) {
+  auto owner = Open();
+  std::unique_ptr<uitest::TestWindow> dialog;
+  bool checked = false;
+  auto check = [&] {
+    GtkWindow* window = static_cast<ui::GtkHostWindow*>(dialog->GetHostWindow())->NativeWindow();
+    EXPECT_TRUE(gtk_window_get_modal(window));
+    EXPECT_STREQ(gtk_window_get_title(window), "E2E");
+    AtkObject* atk = gtk_widget_get_accessible(GTK_WIDGET(window));
+    EXPECT_EQ(atk_object_get_role(atk), ATK_ROLE_DIALOG);
+    EXPECT_STREQ(atk_object_get_name(atk), "温馨提示");
+    EXPECT_STREQ(atk_object_get_description(atk), "确定退出？");
+    AtkStateSet* states = atk_object_ref_state_set(atk);
+    EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_MODAL));
+    g_object_unref(states);
+    AtkObject* go = atk_object_ref_accessible_child(atk, 0);
+    ASSERT_NE(go, nullptr);
+    states = atk_object_ref_state_set(go);
+    EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_FOCUSED));
+    g_object_unref(states);
+    g_object_unref(go);
+
+    std::vector<std::string> told;
+    g_signal_connect(atk, "property-change",
+                     G_CALLBACK(+[](AtkObject*, AtkPropertyValues* values, gpointer log) {
+                       static_cast<std::vector<std::string>*>(log)->push_back(values->property_name);
+                     }),
+                     &told);
+    dialog->SetAccessibleName("联系客服", "客服QQ");
+    g_signal_handlers_disconnect_by_data(atk, &told);
+    EXPECT_EQ(told, (std::vector<std::string>{"accessible-name", "accessible-description"}));
+    EXPECT_STREQ(atk_object_get_name(atk), "联系客服");
+    checked = true;
+    dialog->Close(0);
+  };
+  host_->Post([&] {
+    dialog = Open(owner.get());
+    dialog->SetAccessibleName("温馨提示", "确定退出？");
+    dialog->SetFocus(dialog->FindControl("Go"));
+    host_->Post(check);
+    dialog->ShowModal();
+  });
+  ASSERT_TRUE(PumpUntil(*host_, [&] { return checked && !dialog->IsWindow(); }));
+
+  AtkObject* ownerAtk = gtk_widget_get_accessible(
+      GTK_WIDGET(static_cast<ui::GtkHostWindow*>(owner->GetHostWindow())->NativeWindow()));
+  EXPECT_EQ(atk_object_get_role(ownerAtk), ATK_ROLE_FRAME);
+  EXPECT_STREQ(atk_object_get_name(ownerAtk), "E2E");
+  AtkStateSet* states = atk_object_ref_state_set(ownerAtk);
+  EXPECT_FALSE(atk_state_set_contains_state(states, ATK_STATE_MODAL));
+  g_object_unref(states);
 }
 
 // Keys typed on the real window reach the toolkit: Tab focuses the button, Return presses it, Shift+Tab

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -41,7 +42,8 @@ std::string Text(long value) {
 class GtkWindowTest : public testing::Test {
  protected:
   std::unique_ptr<ui::GtkHostWindow> Open(EventRecorder& events, const std::string& className,
-                                          ui::HostWindow* owner = nullptr, const ui::Rect& frame = kFrame) {
+                                          ui::HostWindow* owner = nullptr, const ui::Rect& frame = kFrame,
+                                          bool modal = false) {
     ui::HostWindowParams params;
     params.title = "Vellicor-安装向导";
     params.className = className;
@@ -51,6 +53,7 @@ class GtkWindowTest : public testing::Test {
     std::unique_ptr<ui::GtkHostWindow> window(
         static_cast<ui::GtkHostWindow*>(host_.CreateWindow(params, events).release()));
     window->Move(frame.x, frame.y);
+    window->SetModal(modal);
     window->Show(true);
     EXPECT_TRUE(PumpUntil(host_, [&] { return events.paints > 0; }));
     Drain();
@@ -250,7 +253,7 @@ TEST_F(GtkWindowTest, InsensitiveWindowTakesNoInput) {
 TEST_F(GtkWindowTest, NativePropertiesReachTheXServer) {
   EventRecorder ownerEvents, dialogEvents;
   auto owner = Open(ownerEvents, "uigtk-owner");
-  auto dialog = Open(dialogEvents, "uigtk-dialog", owner.get(), {80, 100, 120, 80});
+  auto dialog = Open(dialogEvents, "uigtk-dialog", owner.get(), {80, 100, 120, 80}, true);
   Drain();
   const XWindowFacts facts = ReadXWindow(XidOf(*dialog));
   EXPECT_EQ(facts.onScreen, (ui::Rect{80, 100, 120, 80}));
@@ -258,12 +261,19 @@ TEST_F(GtkWindowTest, NativePropertiesReachTheXServer) {
   EXPECT_EQ(facts.resClass, "uigtk-dialog");
   EXPECT_EQ(facts.title, "Vellicor-安装向导");
   EXPECT_EQ(facts.transientFor, XidOf(*owner));
+  // A modal dialog of its owner, which desktops centre on the owner where they can.
+  EXPECT_EQ(facts.windowTypes, std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
+  EXPECT_NE(std::find(facts.states.begin(), facts.states.end(), "_NET_WM_STATE_MODAL"), facts.states.end());
   // Motif hints: flags, functions, decorations; decorations are given (flag 2) and are none.
   ASSERT_GE(facts.motifHints.size(), 3u);
   EXPECT_TRUE(facts.motifHints[0] & 2);
   EXPECT_EQ(facts.motifHints[2], 0);
 
-  EXPECT_EQ(ReadXWindow(XidOf(*owner)).transientFor, 0u);
+  const XWindowFacts ownerFacts = ReadXWindow(XidOf(*owner));
+  EXPECT_EQ(ownerFacts.transientFor, 0u);
+  EXPECT_EQ(ownerFacts.windowTypes, std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
+  EXPECT_EQ(std::find(ownerFacts.states.begin(), ownerFacts.states.end(), "_NET_WM_STATE_MODAL"),
+            ownerFacts.states.end());
 }
 
 TEST_F(GtkWindowTest, ResizeAndMoveInDevicePixels) {

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "ui/gtk/GtkAccessibleTree.h"
+#include "ui/gtk/GtkControlAccessible.h"
 
 namespace ui {
 namespace {
@@ -11,7 +12,8 @@ namespace {
 constexpr char kEventsKey[] = "wizard-host-events";
 constexpr char kTreeKey[] = "wizard-accessible-tree";
 
-// The window's ATK object: GTK's own, with the tree's objects as its children.
+// The window's ATK object: GTK's own, with the tree's objects as its children and the tree's root for
+// its role (a dialog or a frame), name, description and modal state.
 struct WindowAccessible {
   GtkWindowAccessible parent;
   AtkTree* tree;
@@ -24,8 +26,20 @@ AtkTree* TreeOf(AtkObject* object) {
   return reinterpret_cast<WindowAccessible*>(object)->tree;
 }
 
+AtkObjectClass* GtkWindowAtkClass() {
+  return ATK_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_WINDOW_ACCESSIBLE));
+}
+
+// The tree's root, or null where GTK's own answer stands (no tree, or the window is gone).
+const AccessibleNode* RootOf(AtkObject* object) {
+  AtkTree* tree = TreeOf(object);
+  if (!tree) return nullptr;
+  const AccessibleNode& root = tree->Window();
+  return root.role == AccessibleRole::kNone ? nullptr : &root;
+}
+
 void WindowAccessibleInitialize(AtkObject* object, gpointer data) {
-  ATK_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_WINDOW_ACCESSIBLE))->initialize(object, data);
+  GtkWindowAtkClass()->initialize(object, data);
   GtkWidget* widget = GTK_WIDGET(data);
   auto* events = static_cast<HostWindowEvents*>(g_object_get_data(G_OBJECT(widget), kEventsKey));
   if (!events) return;
@@ -37,6 +51,31 @@ void WindowAccessibleInitialize(AtkObject* object, gpointer data) {
 void WindowAccessibleFinalize(GObject* object) {
   delete reinterpret_cast<WindowAccessible*>(object)->tree;
   G_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_WINDOW_ACCESSIBLE))->finalize(object);
+}
+
+// GTK names a window by its title, which for the wizard's windows is a class name, not words.
+const gchar* WindowName(AtkObject* object) {
+  const AccessibleNode* root = RootOf(object);
+  return root && !root->name.empty() ? root->name.c_str() : GtkWindowAtkClass()->get_name(object);
+}
+
+const gchar* WindowDescription(AtkObject* object) {
+  const AccessibleNode* root = RootOf(object);
+  return root && !root->description.empty() ? root->description.c_str()
+                                            : GtkWindowAtkClass()->get_description(object);
+}
+
+// GTK makes every window that is no GtkDialog a frame.
+AtkRole WindowRole(AtkObject* object) {
+  const AccessibleNode* root = RootOf(object);
+  return root ? ToAtkRole(root->role) : GtkWindowAtkClass()->get_role(object);
+}
+
+AtkStateSet* WindowStates(AtkObject* object) {
+  AtkStateSet* states = GtkWindowAtkClass()->ref_state_set(object);
+  const AccessibleNode* root = RootOf(object);
+  if (states && root && root->states.modal) atk_state_set_add_state(states, ATK_STATE_MODAL);
+  return states;
 }
 
 gint WindowChildren(AtkObject* object) {
@@ -65,6 +104,10 @@ static void window_accessible_class_init(WindowAccessibleClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = WindowAccessibleFinalize;
   AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
   atk->initialize = WindowAccessibleInitialize;
+  atk->get_name = WindowName;
+  atk->get_description = WindowDescription;
+  atk->get_role = WindowRole;
+  atk->ref_state_set = WindowStates;
   atk->get_n_children = WindowChildren;
   atk->ref_child = WindowRefChild;
 }

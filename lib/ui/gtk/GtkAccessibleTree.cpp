@@ -76,12 +76,18 @@ void AtkTree::Detach() {
   }
   objects_.clear();
   windowChildren_.clear();
+  windowNode_ = AccessibleNode{};
 }
 
 void AtkTree::Changed(AccessibleChange change) {
   // Until an assistive technology has asked for the tree there is nobody to tell: its first question
   // reads the tree as it is then.
   if (built_) Refresh(Bit(change));
+}
+
+const AccessibleNode& AtkTree::Window() {
+  Build();
+  return windowNode_;
 }
 
 int AtkTree::CountWindowChildren() {
@@ -126,6 +132,7 @@ void AtkTree::Build() {
   if (built_ || refreshing_ || !events_) return;
   refreshing_ = true;
   const AccessibleNode tree = events_->OnAccessibleTree();
+  windowNode_ = Own(tree);
   std::set<std::uintptr_t> seen;
   windowChildren_ = SyncChildren(window_, {}, tree.children, false, seen);
   built_ = true;
@@ -154,6 +161,7 @@ void AtkTree::Refresh(unsigned kinds) {
         it = objects_.erase(it);
       }
     }
+    CompareWindow(tree, now);
     Compare(tree.children, now);
   }
   refreshing_ = false;
@@ -200,6 +208,21 @@ std::vector<std::uintptr_t> AtkTree::SyncChildren(AtkObject* parent,
     }
   }
   return after;
+}
+
+void AtkTree::CompareWindow(const AccessibleNode& root, unsigned kinds) {
+  windowNode_.role = root.role;
+  windowNode_.bounds = root.bounds;
+  if (kinds & Bit(AccessibleChange::kName)) {
+    const bool renamed = windowNode_.name != root.name;
+    const bool redescribed = windowNode_.description != root.description;
+    windowNode_.name = root.name;
+    windowNode_.description = root.description;
+    if (renamed) g_object_notify(G_OBJECT(window_), "accessible-name");
+    if (redescribed) g_object_notify(G_OBJECT(window_), "accessible-description");
+  }
+  if (kinds & Bit(AccessibleChange::kState))
+    NotifyState(window_, windowNode_.states.modal, root.states.modal, {ATK_STATE_MODAL});
 }
 
 void AtkTree::Compare(const std::vector<AccessibleNode>& nodes, unsigned kinds) {

@@ -26,6 +26,10 @@ namespace ui {
 //   kFocus     state-change::focused, on the object that lost the focus and on the one that took it
 //   kValue     property-change::accessible-value and value-changed
 //
+// The window's own object takes its role, name, description and modal state from the tree's root; a
+// kName change of the window emits property-change::accessible-name and ::accessible-description, a
+// kState change state-change::modal.
+//
 // What a change does not cover keeps its last announced value until its own change comes.
 class AtkTree {
  public:
@@ -38,6 +42,9 @@ class AtkTree {
   void Detach();
   void Changed(AccessibleChange change);
 
+  // The root node as last read (without children): the window's role, name, description and states.
+  // Read first when no assistive technology has asked yet; role kNone once the window is gone.
+  const AccessibleNode& Window();
   int CountWindowChildren();
   AtkObject* RefWindowChild(int index);
   // A new reference to the object of a node; null when the node has none.
@@ -54,10 +61,12 @@ class AtkTree {
                                            const std::vector<AccessibleNode>& nodes, bool announce,
                                            std::set<std::uintptr_t>& seen);
   void Compare(const std::vector<AccessibleNode>& nodes, unsigned kinds);
+  void CompareWindow(const AccessibleNode& root, unsigned kinds);
 
   AtkObject* window_;
   HostWindowEvents* events_;
   std::map<std::uintptr_t, AtkObject*> objects_;
+  AccessibleNode windowNode_;
   std::vector<std::uintptr_t> windowChildren_;
   bool built_ = false;
   bool refreshing_ = false;

@@ -52,7 +52,14 @@ void UseActivationToken(GtkWidget* widget, const std::string& token) {
 
 // The GTK signal handlers. Each one calls into the toolkit last: a handler there may destroy this
 // window, and nothing of it is touched afterwards.
+//
+// While a modal window is shown, GTK hands it the input meant for the other windows of the process, with
+// their coordinates; the toolkit's windows take only their own (the owner takes none meanwhile).
 struct GtkHostWindow::Signals {
+  static bool Foreign(GtkWidget* widget, GdkWindow* eventWindow) {
+    return eventWindow != gtk_widget_get_window(widget);
+  }
+
   static gboolean Draw(GtkWidget*, cairo_t* cr, gpointer self) {
     auto* w = static_cast<GtkHostWindow*>(self);
     const double scale = w->Scale();
@@ -68,25 +75,27 @@ struct GtkHostWindow::Signals {
     return TRUE;
   }
 
-  static gboolean Motion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  static gboolean Motion(GtkWidget* widget, GdkEventMotion* event, gpointer self) {
     auto* w = static_cast<GtkHostWindow*>(self);
-    if (!w->sensitive_) return TRUE;
+    if (Foreign(widget, event->window) || !w->sensitive_) return TRUE;
     w->events_.OnMouseMove(w->ToDevice(event->x), w->ToDevice(event->y));
     return TRUE;
   }
 
-  static gboolean Press(GtkWidget*, GdkEventButton* event, gpointer self) {
+  static gboolean Press(GtkWidget* widget, GdkEventButton* event, gpointer self) {
     auto* w = static_cast<GtkHostWindow*>(self);
     // Double and triple clicks come as extra events after the plain presses; the toolkit sees presses.
-    if (!w->sensitive_ || event->button != GDK_BUTTON_PRIMARY || event->type != GDK_BUTTON_PRESS) return TRUE;
+    if (Foreign(widget, event->window) || !w->sensitive_ || event->button != GDK_BUTTON_PRIMARY ||
+        event->type != GDK_BUTTON_PRESS)
+      return TRUE;
     w->lastPressTime_ = event->time;
     w->events_.OnMouseDown(w->ToDevice(event->x), w->ToDevice(event->y));
     return TRUE;
   }
 
-  static gboolean Release(GtkWidget*, GdkEventButton* event, gpointer self) {
+  static gboolean Release(GtkWidget* widget, GdkEventButton* event, gpointer self) {
     auto* w = static_cast<GtkHostWindow*>(self);
-    if (!w->sensitive_ || event->button != GDK_BUTTON_PRIMARY) return TRUE;
+    if (Foreign(widget, event->window) || !w->sensitive_ || event->button != GDK_BUTTON_PRIMARY) return TRUE;
     w->events_.OnMouseUp(w->ToDevice(event->x), w->ToDevice(event->y));
     return TRUE;
   }
@@ -97,9 +106,9 @@ struct GtkHostWindow::Signals {
     return FALSE;
   }
 
-  static gboolean Scroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+  static gboolean Scroll(GtkWidget* widget, GdkEventScroll* event, gpointer self) {
     auto* w = static_cast<GtkHostWindow*>(self);
-    if (!w->sensitive_) return TRUE;
+    if (Foreign(widget, event->window) || !w->sensitive_) return TRUE;
     int notches = 0;
     switch (event->direction) {
       case GDK_SCROLL_UP:
@@ -121,9 +130,9 @@ struct GtkHostWindow::Signals {
     return TRUE;
   }
 
-  static gboolean Key(GtkWidget*, GdkEventKey* event, gpointer self) {
+  static gboolean Key(GtkWidget* widget, GdkEventKey* event, gpointer self) {
     auto* w = static_cast<GtkHostWindow*>(self);
-    if (!w->sensitive_) return TRUE;
+    if (Foreign(widget, event->window) || !w->sensitive_) return TRUE;
     const unsigned keysym = event->keyval;
     unsigned modifiers = 0;
     if (event->state & GDK_SHIFT_MASK) modifiers |= kModShift;
@@ -183,8 +192,10 @@ GtkHostWindow::GtkHostWindow(const HostWindowParams& params, HostWindowEvents& e
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_window_set_wmclass(window, params.className.c_str(), params.className.c_str());
     G_GNUC_END_IGNORE_DEPRECATIONS
-    // Wayland takes the application id from the program name when the surface is made.
-    if (!IsX11(window_)) g_set_prgname(params.className.c_str());
+    // Wayland takes the application id from the program name when the surface is made, and AT-SPI
+    // names the application by it: the top-level window's class names the whole process, so that the
+    // desktop and screen readers see its dialogs as windows of the same application.
+    if (!params.owner && !IsX11(window_)) g_set_prgname(params.className.c_str());
   }
   if (auto* owner = dynamic_cast<GtkHostWindow*>(params.owner)) {
     gtk_window_set_transient_for(window, owner->NativeWindow());
@@ -307,6 +318,10 @@ std::optional<std::string> GtkHostWindow::ChooseFolder(const std::string& title)
   }
   g_object_unref(chooser);
   return folder;
+}
+
+void GtkHostWindow::SetModal(bool modal) {
+  gtk_window_set_modal(NativeWindow(), modal);
 }
 
 void GtkHostWindow::SetSensitive(bool sensitive) {

@@ -29,6 +29,7 @@ class GtkHostWindow final : public HostWindow {
   void Present(const std::string& activationToken) override;
   std::optional<std::string> ChooseFolder(const std::string& title) override;
   void SetSensitive(bool sensitive) override;
+  void SetModal(bool modal) override;
   void Invalidate(const Rect& area) override;
   void BeginMoveDrag(int x, int y) override;
   void SetTimer(unsigned id, unsigned periodMs) override { timers_.Set(id, periodMs); }

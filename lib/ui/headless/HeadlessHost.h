@@ -153,6 +153,7 @@ class HeadlessWindow : public HostWindow {
   void Present(const std::string& activationToken) override;
   std::optional<std::string> ChooseFolder(const std::string& title) override;
   void SetSensitive(bool sensitive) override { sensitive_ = sensitive; }
+  void SetModal(bool modal) override { modal_ = modal; }
   void Invalidate(const Rect& area) override;
   void BeginMoveDrag(int x, int y) override;
   void SetTimer(unsigned id, unsigned periodMs) override;
@@ -167,6 +168,7 @@ class HeadlessWindow : public HostWindow {
   const HostWindowParams& Params() const { return params_; }
   bool IsVisible() const { return visible_; }
   bool IsSensitive() const { return sensitive_; }
+  bool IsModal() const { return modal_; }
   bool IsPresented() const { return presented_; }
   // The token of the last Present.
   const std::string& ActivationToken() const { return activationToken_; }
@@ -188,6 +190,7 @@ class HeadlessWindow : public HostWindow {
   bool visible_ = false;
   bool minimized_ = false;
   bool sensitive_ = true;
+  bool modal_ = false;
   bool presented_ = false;
   std::string activationToken_;
   int moveDrags_ = 0;
