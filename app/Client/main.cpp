@@ -15,6 +15,7 @@
 #include "crash/CrashHandler.h"
 #include "crash/CrashReportMode.h"
 #include "install/ExtractionChild.h"
+#include "install/ExtractionZygote.h"
 #include "platform/ActivationToken.h"
 #include "platform/DetachedWorkers.h"
 #include "platform/SingleInstance.h"
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
   // Started by a wizard to extract an archive: that alone, confined, before anything of the wizard's (its
   // crash handler included: a crash there is a failed extraction, not a crash of the wizard).
   if (const std::optional<int> extracted = install::RunExtractionModeIfAsked(argc, argv)) return *extracted;
+  // While this process has one thread and nothing of the wizard's has run: the extractions' zygote, so that
+  // an extraction's child starts without loading the toolkit's libraries again. Without it they start the
+  // program in its extraction mode.
+  install::StartExtractionZygote();
   crash::InstallCrashHandler();
   // Started by the crash handler of a wizard that crashed: send its report and end, nothing else.
   if (crash::RunCrashReportModeIfAsked(argc, argv)) return 0;

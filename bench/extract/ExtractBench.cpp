@@ -1,24 +1,53 @@
-// Extracts one archive with the wizard's ExtractArchive on the calling thread, its progress going to a sink
-// that keeps each changed percentage as the install page's worker does. Usage: bench_extract ARCHIVE
-// FOLDER; exit code 0 when the extraction succeeded, 1 when it failed, 2 for wrong arguments.
+// Extracts one archive with the wizard's extraction, its progress going to a sink that keeps each changed
+// percentage as the install page's worker does. Usage: bench_extract [MODE] ARCHIVE FOLDER, where MODE is
+//   (none)             ExtractArchive on the calling thread;
+//   --zygote           in a child of the extraction zygote, which this program forks first, as the wizard;
+//   --program PROGRAM  in PROGRAM started in its extraction mode (the wizard's executable, or this one).
+// Exit code 0 when the extraction succeeded, 1 when it failed, 2 for wrong arguments.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "install/Extraction.h"
+#include "install/ExtractionChild.h"
+#include "install/ExtractionZygote.h"
+#include "install/UniqueFd.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s ARCHIVE FOLDER\n", argv[0]);
+  if (const std::optional<int> extracted = install::RunExtractionModeIfAsked(argc, argv)) return *extracted;
+  const bool zygote = argc == 4 && std::strcmp(argv[1], "--zygote") == 0;
+  const bool program = argc == 5 && std::strcmp(argv[1], "--program") == 0;
+  if (argc != 3 && !zygote && !program) {
+    std::fprintf(stderr, "usage: %s [--zygote | --program PROGRAM] ARCHIVE FOLDER\n", argv[0]);
     return 2;
   }
+  if (zygote && !install::StartExtractionZygote()) return 1;
+  const char* archivePath = argv[argc - 2];
+  const char* folderPath = argv[argc - 1];
+
   int lastPercent = 0;
   long changes = 0;
-  const bool extracted = install::ExtractArchive(argv[1], argv[2], [&](int percent) {
+  const install::ProgressSink sink = [&](int percent) {
     if (percent != lastPercent) {
       lastPercent = percent;
       ++changes;
     }
     return true;
-  });
+  };
+  bool extracted = false;
+  if (argc == 3) {
+    extracted = install::ExtractArchive(archivePath, folderPath, sink);
+  } else {
+    const install::UniqueFd archive(open(archivePath, O_RDONLY | O_CLOEXEC));
+    const install::UniqueFd folder(open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string name =
+        std::strrchr(archivePath, '/') ? std::strrchr(archivePath, '/') + 1 : archivePath;
+    extracted = archive && folder &&
+                install::ExtractOpenInChild(program ? argv[2] : "", archive.get(), folder.get(), name, sink);
+  }
   std::fprintf(stderr, "percentages reported: %ld\n", changes);
   return extracted ? 0 : 1;
 }

@@ -12,58 +12,17 @@
 #include <cerrno>
 #include <cstring>
 
-#include "install/Extraction.h"
+#include "install/ExtractionSides.h"
+#include "install/ExtractionZygote.h"
 #include "install/UniqueFd.h"
-#include "platform/Confinement.h"
 
 extern char** environ;
 
 namespace install {
 namespace {
 
-// The child's end of the progress pipe (one byte per changed percentage), the archive and the destination.
-constexpr int kProgressFd = 3;
-constexpr int kArchiveFd = 4;
-constexpr int kDestinationFd = 5;
 // How often the parent asks its sink while the child reports nothing.
 constexpr int kQuietAskMs = 200;
-// Descriptors the child may hold: the archive, the folders the writer keeps open, the file it writes,
-// the pipe and the standard three, with room to spare.
-constexpr unsigned long kChildOpenFiles = 256;
-
-// glibc names close_range from 2.32 on; its number is the same on every architecture.
-#ifdef SYS_close_range
-constexpr long kCloseRange = SYS_close_range;
-#else
-constexpr long kCloseRange = 436;
-#endif
-
-void CloseAfterDestination() {
-  constexpr int kFirst = kDestinationFd + 1;
-  if (syscall(kCloseRange, unsigned{kFirst}, ~0U, 0U) == 0) return;
-  for (int fd = kFirst; fd < 1024; ++fd) close(fd);
-}
-
-// A copy of a descriptor to hand to the child, above the child's own numbers: one at 5 or below could be
-// overwritten by another's dup2 before its own, and one dup2'd onto itself would keep close-on-exec.
-UniqueFd AboveChildDescriptors(int fd) {
-  return UniqueFd(fcntl(fd, F_DUPFD_CLOEXEC, kDestinationFd + 1));
-}
-
-bool Is(int fd, mode_t type) {
-  struct stat info {};
-  return fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == type;
-}
-
-// How long a child asked to stop may take to finish its block and set its folders' modes.
-constexpr int kStopGraceMs = 5000;
-
-// Set by SIGTERM in the child: the parent asks it to stop.
-volatile sig_atomic_t g_stopAsked = 0;
-
-void AskToStop(int) {
-  g_stopAsked = 1;
-}
 
 // Waits for the child and tells whether it ended by itself with exit code 0.
 bool Succeeded(pid_t child) {
@@ -87,9 +46,13 @@ void Stop(pid_t child) {
   Succeeded(child);
 }
 
-// Relays the child's percentages to `sink` until the child closes the pipe; false when the sink asked to
-// stop.
-bool Relay(int progress, const ProgressSink& sink) {
+}  // namespace
+
+UniqueFd AboveChildDescriptors(int fd) {
+  return UniqueFd(fcntl(fd, F_DUPFD_CLOEXEC, kDestinationFd + 1));
+}
+
+bool RelayProgress(int progress, const ProgressSink& sink) {
   int percent = 0;
   for (;;) {
     pollfd ready{progress, POLLIN, 0};
@@ -108,27 +71,34 @@ bool Relay(int progress, const ProgressSink& sink) {
   }
 }
 
-}  // namespace
-
 bool ExtractInChild(const std::string& executable, const HeldFolder& folder, const std::string& archiveName,
                     const ProgressSink& sink) {
-  const UniqueFd opened = folder.OpenOwnFile(archiveName);
-  if (!opened) return false;
+  const UniqueFd archive = folder.OpenOwnFile(archiveName);
+  return archive && ExtractOpenInChild(executable, archive.get(), folder.fd(), archiveName, sink);
+}
+
+bool ExtractOpenInChild(const std::string& executable, int archive, int folder,
+                        const std::string& archiveName, const ProgressSink& sink) {
+  // The zygote, where this process started one, forks a child at once; else a program is started and
+  // loads its libraries first.
+  if (const std::optional<bool> extracted = ExtractInZygote(archive, folder, archiveName, sink)) {
+    return *extracted;
+  }
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return false;
   UniqueFd readEnd(ends[0]);
   UniqueFd writeEnd = AboveChildDescriptors(ends[1]);
   close(ends[1]);
-  const UniqueFd archive = AboveChildDescriptors(opened.get());
-  const UniqueFd destination = AboveChildDescriptors(folder.fd());
-  if (!writeEnd || !archive || !destination) return false;
+  const UniqueFd archiveCopy = AboveChildDescriptors(archive);
+  const UniqueFd destination = AboveChildDescriptors(folder);
+  if (!writeEnd || !archiveCopy || !destination) return false;
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), kProgressFd);
-  posix_spawn_file_actions_adddup2(&actions, archive.get(), kArchiveFd);
+  posix_spawn_file_actions_adddup2(&actions, archiveCopy.get(), kArchiveFd);
   posix_spawn_file_actions_adddup2(&actions, destination.get(), kDestinationFd);
   // The wizard's signal settings are not the child's: nothing blocked, every signal at its default.
   sigset_t none;
@@ -151,7 +121,7 @@ bool ExtractInChild(const std::string& executable, const HeldFolder& folder, con
   writeEnd.Close();
   if (spawned != 0) return false;
 
-  if (!Relay(readEnd.get(), sink)) {
+  if (!RelayProgress(readEnd.get(), sink)) {
     Stop(child);
     return false;
   }
@@ -160,30 +130,8 @@ bool ExtractInChild(const std::string& executable, const HeldFolder& folder, con
 
 std::optional<int> RunExtractionModeIfAsked(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], kExtractionArgument) != 0) return std::nullopt;
-  if (argc != 3 || !Is(kProgressFd, S_IFIFO) || !Is(kArchiveFd, S_IFREG) || !Is(kDestinationFd, S_IFDIR)) {
-    return 1;
-  }
-  // The parent gone, a report fails instead of ending the child by a signal; the parent's stop ends the
-  // extraction at its next block.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGTERM, AskToStop);
-  CloseAfterDestination();
-
-  if (!platform::BoundResources(kChildAddressSpace, kChildOpenFiles)) return 1;
-  // Each layer stands where the kernel has it; the writer's own checks stand everywhere.
-  platform::ConfineWritesBeneath(kDestinationFd);
-  platform::ForbidNetworkAndPrograms();
-
-  int lastSent = -1;
-  const bool extracted = ExtractOpenArchive(kArchiveFd, argv[2], kDestinationFd, [&lastSent](int percent) {
-    if (g_stopAsked != 0) return false;
-    if (percent == lastSent) return true;
-    lastSent = percent;
-    const unsigned char byte = static_cast<unsigned char>(percent);
-    // Only a parent that has gone away makes the write fail: then nobody waits for the extraction.
-    return write(kProgressFd, &byte, 1) == 1 || errno == EINTR;
-  });
-  return extracted ? 0 : 1;
+  if (argc != 3) return 1;
+  return RunConfinedExtraction(argv[2]);
 }
 
 }  // namespace install

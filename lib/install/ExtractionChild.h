@@ -20,14 +20,20 @@ inline constexpr char kExtractionArgument[] = "--extract-archive";
 // buffers, far below what a hostile archive would make libarchive allocate.
 inline constexpr unsigned long long kChildAddressSpace = 4ULL << 30;
 
-// Extracts the archive `archiveName` of `folder` into that folder in a child: `executable` (the wizard
-// itself) started in its extraction mode. The archive is opened here through the folder as the player's own
+// Extracts the archive `archiveName` of `folder` into that folder in a child: a fork of the extraction
+// zygote where this process started one, else `executable` (the wizard itself) started in its extraction
+// mode. The archive is opened here through the folder as the player's own
 // file (HeldFolder::OpenOwnFile) and the child gets the two descriptors, so it reads and writes exactly
 // what was checked. `sink` hears each changed percentage, and is asked again at least every 200 ms while
 // nothing moves; when it returns false the child is ended and the extraction fails. True when the child
 // extracted everything.
 bool ExtractInChild(const std::string& executable, const HeldFolder& folder, const std::string& archiveName,
                     const ProgressSink& sink);
+
+// ExtractInChild for an archive and a folder already open and checked by the caller: through the extraction
+// zygote where this process started one (ExtractionZygote.h), else in `executable`.
+bool ExtractOpenInChild(const std::string& executable, int archive, int folder,
+                        const std::string& archiveName, const ProgressSink& sink);
 
 // In the extraction mode: confines this process, extracts, and gives the exit code (0 extracted, 1 failed).
 // Otherwise nothing: main goes on with a normal start. Called before anything else in main, so that the

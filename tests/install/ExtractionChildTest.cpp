@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "FolderTree.h"
 #include "install/Extraction.h"
 #include "install/ExtractionChild.h"
+#include "install/ExtractionZygote.h"
 #include "support/TempFolder.h"
 
 namespace testarchive {
@@ -111,6 +115,49 @@ TEST_F(ExtractionChildTest, TheModeWithoutItsPipeExtractsNothing) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ListTree(inChild_).size(), 1u);
+}
+
+// The children of process `pid` (its main thread's).
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child; list >> child;) children.push_back(child);
+  return children;
+}
+
+// In a child of the test process, which has one thread as the wizard has when it forks its zygote: the
+// zygote's children extract without any program being started (the one named does not exist), a crash of
+// one of them is a failed extraction, a stop ends one, and the zygote serves the next each time; once the
+// zygote is gone the program is started again.
+TEST_F(ExtractionChildTest, TheZygotesChildrenExtractFailOnACrashStopWhenAskedAndServeTheNext) {
+  enum : int { kDone, kNoZygote, kFailedThrough, kCrashNotFailed, kStopNotFailed, kNoFallback };
+  const std::string none = (temp_.path() / "none").string();
+  EXPECT_EQ(InChild([&] {
+              if (!install::StartExtractionZygote()) return int{kNoZygote};
+              const std::vector<pid_t> zygote = ChildrenOf(getpid());
+              if (zygote.size() != 1) return int{kNoZygote};
+              if (!ExtractInChild("game.zip", ToTheEnd, none)) return int{kFailedThrough};
+              bool crashed = false;
+              const bool crashedExtracted = ExtractInChild(
+                  "game.zip",
+                  [&](int) {
+                    for (const pid_t child : ChildrenOf(zygote[0]))
+                      crashed = kill(child, SIGSEGV) == 0 || crashed;
+                    return true;
+                  },
+                  none);
+              if (crashedExtracted || !crashed) return int{kCrashNotFailed};
+              if (ExtractInChild(
+                      "game.zip", [](int) { return false; }, none))
+                return int{kStopNotFailed};
+              if (!ExtractInChild("game.zip", ToTheEnd, none)) return int{kFailedThrough};
+              kill(zygote[0], SIGKILL);
+              waitpid(zygote[0], nullptr, 0);
+              return ExtractInChild("game.zip", ToTheEnd) ? int{kDone} : int{kNoFallback};
+            }),
+            kDone);
+  ASSERT_TRUE(install::ExtractArchive((here_ / "game.zip").string(), here_.string(), ToTheEnd));
+  EXPECT_EQ(ListTree(inChild_), ListTree(here_));
 }
 
 }  // namespace

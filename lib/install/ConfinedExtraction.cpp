@@ -1,0 +1,75 @@
+// The child's side of an extraction in a process of its own: confined, then extracting.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "install/Extraction.h"
+#include "install/ExtractionChild.h"
+#include "install/ExtractionSides.h"
+#include "platform/Confinement.h"
+
+namespace install {
+namespace {
+
+// Descriptors the child may hold: the archive, the folders the writer keeps open, the file it writes,
+// the pipe and the standard three, with room to spare.
+constexpr unsigned long kChildOpenFiles = 256;
+
+// glibc names close_range from 2.32 on; its number is the same on every architecture.
+#ifdef SYS_close_range
+constexpr long kCloseRange = SYS_close_range;
+#else
+constexpr long kCloseRange = 436;
+#endif
+
+// Set by SIGTERM: the parent asks the child to stop.
+volatile sig_atomic_t g_stopAsked = 0;
+
+void AskToStop(int) {
+  g_stopAsked = 1;
+}
+
+bool Is(int fd, mode_t type) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == type;
+}
+
+void CloseAfterDestination() {
+  constexpr int kFirst = kDestinationFd + 1;
+  if (syscall(kCloseRange, unsigned{kFirst}, ~0U, 0U) == 0) return;
+  for (int fd = kFirst; fd < 1024; ++fd) close(fd);
+}
+
+}  // namespace
+
+int RunConfinedExtraction(const char* archiveName) {
+  if (!Is(kProgressFd, S_IFIFO) || !Is(kArchiveFd, S_IFREG) || !Is(kDestinationFd, S_IFDIR)) return 1;
+  // The parent gone, a report fails instead of ending the child by a signal; the parent's stop ends the
+  // extraction at its next block.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGTERM, AskToStop);
+  CloseAfterDestination();
+
+  if (!platform::BoundResources(kChildAddressSpace, kChildOpenFiles)) return 1;
+  // Each layer stands where the kernel has it; the writer's own checks stand everywhere.
+  platform::ConfineWritesBeneath(kDestinationFd);
+  platform::ForbidNetworkAndPrograms();
+
+  int lastSent = -1;
+  const bool extracted =
+      ExtractOpenArchive(kArchiveFd, archiveName, kDestinationFd, [&lastSent](int percent) {
+        if (g_stopAsked != 0) return false;
+        if (percent == lastSent) return true;
+        lastSent = percent;
+        const unsigned char byte = static_cast<unsigned char>(percent);
+        // Only a parent that has gone away makes the write fail: then nobody waits for the extraction.
+        return write(kProgressFd, &byte, 1) == 1 || errno == EINTR;
+      });
+  return extracted ? 0 : 1;
+}
+
+}  // namespace install

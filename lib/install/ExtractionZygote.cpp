@@ -1,0 +1,190 @@
+#include "install/ExtractionZygote.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "install/ExtractionSides.h"
+#include "install/UniqueFd.h"
+
+namespace install {
+namespace {
+
+// The wizard's end of the zygote's socket: set once in main before any thread, then only read.
+int g_zygote = -1;
+// One extraction at a time goes through the zygote.
+std::mutex g_zygoteTurn;
+
+// What goes over the socket. A request is the archive's name with three descriptors (the progress pipe's
+// write end, the archive, the folder); the wizard may then send kStop; the zygote answers each request
+// with one result byte once its child has ended.
+constexpr unsigned char kStop = 's';
+enum : unsigned char { kExtracted = 0, kFailed = 1 };
+
+constexpr long kPidfdOpen = 434;  // the same number on every architecture
+
+bool SendRequest(int socket, const std::string& name, const std::array<int, 3>& fds) {
+  iovec text{const_cast<char*>(name.data()), name.size()};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 3)] = {};
+  msghdr message{};
+  message.msg_iov = &text;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof(int) * 3);
+  std::memcpy(CMSG_DATA(header), fds.data(), sizeof(int) * 3);
+  return sendmsg(socket, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(name.size());
+}
+
+// In the zygote: the next request, its three descriptors in `fds`; false when the wizard has gone.
+// Anything that is not a request with exactly three descriptors is answered as a failure.
+bool ReceiveRequest(int socket, std::string& name, std::array<int, 3>& fds, bool& wellFormed) {
+  char text[NAME_MAX + 1];
+  iovec into{text, sizeof text};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 3)] = {};
+  msghdr message{};
+  message.msg_iov = &into;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  const ssize_t length = recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+  if (length <= 0) return length < 0 && errno == EINTR;
+  name.assign(text, static_cast<std::size_t>(length));
+  const cmsghdr* header = CMSG_FIRSTHDR(&message);
+  wellFormed = header != nullptr && header->cmsg_type == SCM_RIGHTS &&
+               header->cmsg_len == CMSG_LEN(sizeof(int) * 3) && (message.msg_flags & MSG_CTRUNC) == 0 &&
+               (message.msg_flags & MSG_TRUNC) == 0;
+  if (header != nullptr && header->cmsg_type == SCM_RIGHTS) {
+    const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    int received[3] = {-1, -1, -1};
+    std::memcpy(received, CMSG_DATA(header), sizeof(int) * std::min<std::size_t>(count, 3));
+    if (!wellFormed) {
+      for (int fd : received) {
+        if (fd >= 0) close(fd);
+      }
+    }
+    fds = {received[0], received[1], received[2]};
+  }
+  return true;
+}
+
+// In the zygote's child: the descriptors into place, then the confined extraction.
+[[noreturn]] void BecomeExtraction(int socket, const std::array<int, 3>& fds, const std::string& name) {
+  close(socket);
+  const int places[3] = {kProgressFd, kArchiveFd, kDestinationFd};
+  int above[3];
+  for (int i = 0; i < 3; ++i) above[i] = fcntl(fds[i], F_DUPFD, kDestinationFd + 1);
+  for (int i = 0; i < 3; ++i) {
+    if (above[i] < 0 || dup2(above[i], places[i]) != places[i]) _exit(kFailed);
+  }
+  _exit(RunConfinedExtraction(name.c_str()));
+}
+
+// In the zygote: waits for its child, passing on a stop from the wizard (SIGTERM, then SIGKILL once the
+// grace is over) and killing the child when the wizard is gone; true when it extracted everything.
+bool Supervise(int socket, pid_t child) {
+  const UniqueFd ended(static_cast<int>(syscall(kPidfdOpen, child, 0)));
+  int graceLeftMs = -1;  // counting once a stop was asked
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0 && errno != EINTR) return false;
+    // Without a pidfd (kernels before 5.3) the child's end is seen at the next look, 10 ms on.
+    pollfd watched[2] = {{socket, POLLIN, 0}, {ended.get(), POLLIN, 0}};
+    const int step = ended ? 1000 : 10;
+    const int polled = poll(watched, ended ? 2 : 1, graceLeftMs >= 0 ? std::min(step, graceLeftMs) : step);
+    if (graceLeftMs >= 0 && polled == 0) {
+      graceLeftMs -= std::min(step, graceLeftMs);
+      if (graceLeftMs == 0) kill(child, SIGKILL);
+    }
+    if (polled > 0 && (watched[0].revents & (POLLIN | POLLHUP)) != 0) {
+      unsigned char asked = 0;
+      const ssize_t length = recv(socket, &asked, 1, MSG_DONTWAIT);
+      if (length == 0 || (length < 0 && errno != EAGAIN && errno != EINTR)) {
+        kill(child, SIGKILL);
+      } else if (length == 1 && asked == kStop && graceLeftMs < 0) {
+        kill(child, SIGTERM);
+        graceLeftMs = kStopGraceMs;
+      }
+    }
+  }
+}
+
+[[noreturn]] void Serve(int socket) {
+  for (;;) {
+    std::string name;
+    std::array<int, 3> fds{-1, -1, -1};
+    bool wellFormed = false;
+    if (!ReceiveRequest(socket, name, fds, wellFormed)) _exit(0);
+    unsigned char result = kFailed;
+    if (wellFormed) {
+      const pid_t child = fork();
+      if (child == 0) BecomeExtraction(socket, fds, name);
+      // The child holds the pipe's write end now: the wizard sees the pipe close when the child ends.
+      for (int fd : fds) close(fd);
+      if (child > 0 && Supervise(socket, child)) result = kExtracted;
+    }
+    if (send(socket, &result, 1, MSG_NOSIGNAL) != 1) _exit(0);
+  }
+}
+
+}  // namespace
+
+bool StartExtractionZygote() {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
+  const pid_t parent = getpid();
+  const pid_t zygote = fork();
+  if (zygote < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return false;
+  }
+  if (zygote == 0) {
+    close(ends[0]);
+    // Ends with the wizard even when the wizard is killed before its socket is read.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);
+    Serve(ends[1]);
+  }
+  close(ends[1]);
+  g_zygote = ends[0];
+  return true;
+}
+
+std::optional<bool> ExtractInZygote(int archive, int folder, const std::string& archiveName,
+                                    const ProgressSink& sink) {
+  if (g_zygote < 0 || archiveName.empty() || archiveName.size() > NAME_MAX) return std::nullopt;
+  const std::lock_guard turn(g_zygoteTurn);
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  const UniqueFd readEnd(ends[0]);
+  UniqueFd writeEnd(ends[1]);
+  if (!SendRequest(g_zygote, archiveName, {writeEnd.get(), archive, folder})) return std::nullopt;
+  // The zygote's child holds the only write end from here on.
+  writeEnd.Close();
+  const bool relayed = RelayProgress(readEnd.get(), sink);
+  if (!relayed) send(g_zygote, &kStop, 1, MSG_NOSIGNAL);
+  unsigned char result = kFailed;
+  while (recv(g_zygote, &result, 1, 0) < 0 && errno == EINTR) {
+  }
+  return relayed && result == kExtracted;
+}
+
+}  // namespace install
