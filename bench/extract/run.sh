@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Extracts the same archives with the wizard's ExtractArchive (bench_extract: the measuring pass and the
-# progress sink included) and with bsdtar -xf, side by side in one hyperfine run per archive, the 7z
-# also with 7zz x; then the peak resident memory of each at the full size and at a quarter of it.
+# Extracts the same archives as the wizard does (bench_extract --zygote: in a confined child of the
+# extraction zygote, the measuring pass and the progress sink included) and with bsdtar -xf, side by side
+# in one hyperfine run per archive, the 7z also with 7zz x; then the peak resident memory of each at the
+# full size and at a quarter of it, the wizard's measured on its own thread (the same extraction, in a
+# process /usr/bin/time waits for: the zygote's child is not one).
 # The archives hold 1,000 files, half text and half random bytes, made under /tmp and removed at the end.
 # Usage: bench/extract/run.sh [SIZE_MIB [BUILD_DIR]]   (defaults: 1024, build-bench; RUNS= runs, 5)
 set -euo pipefail
@@ -39,11 +41,11 @@ fresh="rm -rf $dest && mkdir $dest"
 
 hyperfine --runs "$runs" --warmup 1 --prepare "$fresh" --export-csv "$work/zip.csv" \
   --export-markdown "$out/zip.md" \
-  -n wizard "$wizard $work/full/game.zip $dest" \
+  -n wizard "$wizard --zygote $work/full/game.zip $dest" \
   -n bsdtar "bsdtar -xf $work/full/game.zip -C $dest"
 hyperfine --runs "$runs" --warmup 1 --prepare "$fresh" --export-csv "$work/7z.csv" \
   --export-markdown "$out/7z.md" \
-  -n wizard "$wizard $work/full/game.7z $dest" \
+  -n wizard "$wizard --zygote $work/full/game.7z $dest" \
   -n bsdtar "bsdtar -xf $work/full/game.7z -C $dest" \
   -n 7zz "7zz x -y -bso0 -bsp0 -o$dest $work/full/game.7z"
 
@@ -56,7 +58,7 @@ for archive in zip 7z; do
 done
 
 # The wizard's tree is the same as bsdtar's.
-eval "$fresh" && "$wizard" "$work/full/game.zip" "$dest"
+eval "$fresh" && "$wizard" --zygote "$work/full/game.zip" "$dest"
 mkdir -p "$work/reference" && bsdtar -xf "$work/full/game.zip" -C "$work/reference"
 diff -r -q "$dest" "$work/reference" && echo "zip: the wizard's tree matches bsdtar's"
 rm -rf "$work/reference"

@@ -3,9 +3,10 @@
 # headless host (bench_scale_catalogue): reading the answer, the window filling the combo and the list,
 # the first frame of page 1, the list scrolled to its end and the drop box opened, each painted; the same
 # at 1,000 and 2,500 entries, so a step that grows faster than the entries shows in the ratios. 2) An
-# archive of 100,000 small files extracted by the wizard's ExtractArchive (bench_extract, the measuring
-# pass and the progress messages included) against bsdtar -xf: hyperfine, then peak resident memory with
-# /usr/bin/time -v. The archive is made under /tmp and removed at the end.
+# archive of 100,000 small files extracted as the wizard does (bench_extract --zygote: in a confined child
+# of the extraction zygote, the measuring pass and the progress included) against bsdtar -xf: hyperfine,
+# then peak resident memory with /usr/bin/time -v (the wizard's extraction on its own thread, which time
+# waits for). The archive is made under /tmp and removed at the end.
 # Usage: bench/scale/run.sh [BUILD_DIR]   (default build-bench; RUNS= hyperfine runs, 5; FILES= 100000)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,13 +45,13 @@ dest=$work/dest
 fresh="rm -rf $dest && mkdir $dest"
 
 hyperfine --runs "$runs" --warmup 1 --prepare "$fresh" --export-csv "$work/many.csv" \
-  -n wizard "$extract $work/game.zip $dest" \
+  -n wizard "$extract --zygote $work/game.zip $dest" \
   -n bsdtar "bsdtar -xf $work/game.zip -C $dest"
 awk -F, 'NR > 1 { mean[$1] = $2 } END {
   printf "%d files: bsdtar / wizard speed %.3f (wizard %.2f s, bsdtar %.2f s)\n", '"$files"',
          mean["bsdtar"] / mean["wizard"], mean["wizard"], mean["bsdtar"] }' "$work/many.csv"
 
-eval "$fresh" && "$extract" "$work/game.zip" "$dest"
+eval "$fresh" && "$extract" --zygote "$work/game.zip" "$dest"
 [ "$(find "$dest" -type f | wc -l)" -eq "$files" ] && echo "the wizard extracted all $files files"
 
 peak() {  # peak resident kB of a command
