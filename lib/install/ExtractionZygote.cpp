@@ -29,7 +29,7 @@ std::mutex g_zygoteTurn;
 
 // What goes over the socket. A request is the archive's name with three descriptors (the progress pipe's
 // write end, the archive, the folder); the wizard may then send kStop; the zygote answers each request
-// with one result byte once its child has ended.
+// with one result byte once its child has ended, and nothing else.
 constexpr unsigned char kStop = 's';
 enum : unsigned char { kExtracted = 0, kFailed = 1 };
 
@@ -51,8 +51,9 @@ bool SendRequest(int socket, const std::string& name, const std::array<int, 3>& 
   return sendmsg(socket, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(name.size());
 }
 
-// In the zygote: the next request, its three descriptors in `fds`; false when the wizard has gone.
-// Anything that is not a request with exactly three descriptors is answered as a failure.
+// In the zygote: the next message, a request's three descriptors in `fds`; false when the wizard has gone.
+// `wellFormed` tells a request (exactly three descriptors) from anything else, whose descriptors are
+// closed.
 bool ReceiveRequest(int socket, std::string& name, std::array<int, 3>& fds, bool& wellFormed) {
   char text[NAME_MAX + 1];
   iovec into{text, sizeof text};
@@ -132,14 +133,13 @@ bool Supervise(int socket, pid_t child) {
     std::array<int, 3> fds{-1, -1, -1};
     bool wellFormed = false;
     if (!ReceiveRequest(socket, name, fds, wellFormed)) _exit(0);
-    unsigned char result = kFailed;
-    if (wellFormed) {
-      const pid_t child = fork();
-      if (child == 0) BecomeExtraction(socket, fds, name);
-      // The child holds the pipe's write end now: the wizard sees the pipe close when the child ends.
-      for (int fd : fds) close(fd);
-      if (child > 0 && Supervise(socket, child)) result = kExtracted;
-    }
+    // A stop that came after its child had ended carries no descriptors, and is no request.
+    if (!wellFormed) continue;
+    const pid_t child = fork();
+    if (child == 0) BecomeExtraction(socket, fds, name);
+    // The child holds the pipe's write end now: the wizard sees the pipe close when the child ends.
+    for (int fd : fds) close(fd);
+    const unsigned char result = child > 0 && Supervise(socket, child) ? kExtracted : kFailed;
     if (send(socket, &result, 1, MSG_NOSIGNAL) != 1) _exit(0);
   }
 }
