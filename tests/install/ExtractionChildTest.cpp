@@ -131,15 +131,19 @@ std::vector<pid_t> ChildrenOf(pid_t pid) {
 // zygote is gone the program is started again.
 TEST_F(ExtractionChildTest, TheZygotesChildrenExtractFailOnACrashStopWhenAskedAndServeTheNext) {
   enum : int { kDone, kNoZygote, kFailedThrough, kCrashNotFailed, kStopNotFailed, kNoFallback };
+  ASSERT_TRUE(
+      WriteArchive(inChild_ / "big.zip", Format::kZip, {File("big/zeros.bin", std::string(64 << 20, '\0'))}));
+  fs::copy_file(inChild_ / "big.zip", here_ / "big.zip");
   const std::string none = (temp_.path() / "none").string();
   EXPECT_EQ(InChild([&] {
               if (!install::StartExtractionZygote()) return int{kNoZygote};
               const std::vector<pid_t> zygote = ChildrenOf(getpid());
               if (zygote.size() != 1) return int{kNoZygote};
               if (!ExtractInChild("game.zip", ToTheEnd, none)) return int{kFailedThrough};
+              // Killed at its first percentage, with most of 64 MiB still to write.
               bool crashed = false;
               const bool crashedExtracted = ExtractInChild(
-                  "game.zip",
+                  "big.zip",
                   [&](int) {
                     for (const pid_t child : ChildrenOf(zygote[0]))
                       crashed = kill(child, SIGSEGV) == 0 || crashed;
@@ -147,6 +151,7 @@ TEST_F(ExtractionChildTest, TheZygotesChildrenExtractFailOnACrashStopWhenAskedAn
                   },
                   none);
               if (crashedExtracted || !crashed) return int{kCrashNotFailed};
+              fs::remove_all(inChild_ / "big");
               if (ExtractInChild(
                       "game.zip", [](int) { return false; }, none))
                 return int{kStopNotFailed};
