@@ -32,7 +32,9 @@ bool IsPlayersOwn(int fd) {
 }
 
 std::shared_ptr<const HeldFolder> HeldFolder::Open(const std::string& path) {
-  const std::filesystem::path folder = std::filesystem::path(path).lexically_normal();
+  std::filesystem::path folder = std::filesystem::path(path).lexically_normal();
+  // "/a/b/" names the folder b.
+  if (folder.filename().empty()) folder = folder.parent_path();
   if (!folder.is_absolute() || folder.filename().empty()) return nullptr;
   const std::filesystem::path relative = folder.relative_path();
   const std::vector<std::filesystem::path> names(relative.begin(), relative.end());

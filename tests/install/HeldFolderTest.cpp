@@ -75,7 +75,9 @@ TEST_F(HeldFolderTest, MakesEveryMissingLevelAsThePlayersOwnWhateverTheUmask) {
               // A umask that shares with the group, as with a group of one's own.
               umask(002);
               const auto held = HeldFolder::Open(target.string());
-              if (!held || !HeldFolder::Open(target.string())) return int{kNotHeld};
+              if (!held || !HeldFolder::Open(target.string()) || !HeldFolder::Open(target.string() + "/")) {
+                return int{kNotHeld};
+              }
               for (const fs::path& level : {work_ / "游戏 目录", work_ / "游戏 目录" / "B", target}) {
                 if (ModeOf(level) != 0755) return int{kWrongMode};
               }
