@@ -77,6 +77,8 @@ const char* AccessibleRoleName(AccessibleRole role) {
       return "image";
     case AccessibleRole::kLink:
       return "link";
+    case AccessibleRole::kNotification:
+      return "notification";
   }
   return "none";
 }

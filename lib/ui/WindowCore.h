@@ -51,8 +51,9 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   void SetScale(int scale);
   // Drops any press and hover (the window became insensitive).
   void ResetPointer();
-  // The window's own accessible parts changed (kName: its name or description; kState: modal).
-  void WindowChanged(AccessibleChange change) { Announce(change, 0); }
+  // The window's own accessible parts changed (kName: its name or description; kState: modal;
+  // kAnnouncement: its notification).
+  void WindowChanged(AccessibleChange change);
 
   // HostWindowEvents
   void OnPaint(cairo_t* cr) override;
@@ -103,6 +104,7 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   // of shown accessible nodes changed.
   void Settle();
   void Announce(AccessibleChange change, std::uintptr_t id);
+  std::uintptr_t AnnouncementId() const;
 
   WindowImplBase& window_;
   std::unique_ptr<Layout> layout_;

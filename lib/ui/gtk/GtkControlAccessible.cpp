@@ -6,6 +6,7 @@
 
 #include "ui/gtk/GtkAccessibleTree.h"
 #include "ui/gtk/GtkProgressAccessible.h"
+#include "ui/gtk/GtkSelectionAccessible.h"
 
 namespace ui {
 namespace {
@@ -118,8 +119,10 @@ G_DEFINE_TYPE_WITH_CODE(ControlAccessible, control_accessible, ATK_TYPE_OBJECT,
                             G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, ComponentInit))
 
 AtkObject* NewControlAccessible(AtkTree& tree, AccessibleRole role) {
-  const GType type =
-      role == AccessibleRole::kProgressBar ? progress_accessible_get_type() : control_accessible_get_type();
+  GType type = control_accessible_get_type();
+  if (role == AccessibleRole::kProgressBar) type = progress_accessible_get_type();
+  if (role == AccessibleRole::kComboBox || role == AccessibleRole::kList)
+    type = selection_accessible_get_type();
   auto* object = ATK_OBJECT(g_object_new(type, nullptr));
   ControlDataOf(object).tree = &tree;
   atk_object_initialize(object, nullptr);
@@ -157,6 +160,8 @@ AtkRole ToAtkRole(AccessibleRole role) {
       return ATK_ROLE_IMAGE;
     case AccessibleRole::kLink:
       return ATK_ROLE_LINK;
+    case AccessibleRole::kNotification:
+      return ATK_ROLE_NOTIFICATION;
     case AccessibleRole::kNone:
       break;
   }
