@@ -9,6 +9,12 @@ TITLE is the window's accessible name: the main window's title, a dialog's capti
                                             presses the button named BUTTON, then prints the values of the
                                             showing progress bar named BAR, one per line as they change,
                                             until it reaches 100, goes, or END seconds pass
+    screen_reader.py TITLE spoken END COUNT STEP...
+                                            listens for notifications as a screen reader does (their
+                                            showing state set), takes each STEP ("press:NAME" for a push
+                                            button, "choose:NAME" for a list item), then prints each
+                                            notification's text with its line breaks as "/", one per
+                                            line, until COUNT have come or END seconds pass
 
 Every wait polls its condition within a bound; the exit code is 0 only when the command did its work.
 """
@@ -18,7 +24,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 POLL = 0.05
 STATES = [("showing", Atspi.StateType.SHOWING), ("enabled", Atspi.StateType.ENABLED),
@@ -79,6 +85,54 @@ def press(window, name):
         sys.exit("the action of %r failed" % name)
 
 
+def choose(window, name):
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        window.clear_cache()
+        for _, node in walk(window):
+            if node.get_role_name() == "list item" and node.get_name() == name:
+                action = node.get_action_iface()
+                if action is None or not action.do_action(0):
+                    sys.exit("the action of %r failed" % name)
+                return
+        time.sleep(POLL)
+    sys.exit("no list item named %r" % name)
+
+
+def spoken(window, bound, count, steps):
+    said = []
+
+    def on_showing(event):
+        if event.detail1 == 1 and event.source.get_role() == Atspi.Role.NOTIFICATION:
+            said.append(event.source.get_name())
+            print(said[-1].replace("\n", "/"), flush=True)
+            if len(said) >= count:
+                Atspi.event_quit()
+
+    listener = Atspi.EventListener.new(on_showing)
+    listener.register("object:state-changed:showing")
+    for step in steps:
+        kind, _, name = step.partition(":")
+        if kind == "press":
+            press(window, name)
+        elif kind == "choose":
+            choose(window, name)
+        else:
+            sys.exit("unknown step %r" % step)
+
+    def give_up():
+        Atspi.event_quit()
+        return False
+
+    GLib.timeout_add(int(bound * 1000), give_up)
+    if len(said) < count:
+        Atspi.event_main()
+    listener.deregister("object:state-changed:showing")
+    if len(said) < count:
+        sys.exit("%d of %d notifications within %s s" % (len(said), count, bound))
+    return 0
+
+
 def main(argv):
     title, command = argv[1], argv[2]
     window = find_window(title, 60)
@@ -114,6 +168,8 @@ def main(argv):
                 return 0
             time.sleep(POLL)
         sys.exit("the progress bar did not reach 100 within %s s" % argv[5])
+    if command == "spoken":
+        return spoken(window, float(argv[3]), int(argv[4]), argv[5:])
     sys.exit("unknown command %r" % command)
 
 

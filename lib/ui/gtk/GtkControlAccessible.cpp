@@ -13,7 +13,7 @@ namespace {
 
 void ControlAccessibleFinalize(GObject* object) {
   delete reinterpret_cast<ControlAccessible*>(object)->data;
-  // Named, not the class's parent: a progress bar's object is one class further down.
+  // Named, not the class's parent: a progress bar's or a combo's object is one class further down.
   G_OBJECT_CLASS(g_type_class_peek(ATK_TYPE_OBJECT))->finalize(object);
 }
 
