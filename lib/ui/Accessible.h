@@ -13,6 +13,7 @@ enum class AccessibleRole {
   kNone,  // not exposed (layout containers, scroll bars)
   kFrame,
   kDialog,
+  kNotification,  // a message spoken once as it comes (a window's announcement)
   kPushButton,
   kComboBox,
   kList,
@@ -21,7 +22,6 @@ enum class AccessibleRole {
   kProgressBar,
   kImage,
   kLink,
-  kNotification,  // a message spoken once as it comes (a window's announcement)
 };
 
 struct AccessibleStates {

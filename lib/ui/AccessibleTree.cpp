@@ -61,6 +61,8 @@ const char* AccessibleRoleName(AccessibleRole role) {
       return "frame";
     case AccessibleRole::kDialog:
       return "dialog";
+    case AccessibleRole::kNotification:
+      return "notification";
     case AccessibleRole::kPushButton:
       return "push button";
     case AccessibleRole::kComboBox:
@@ -77,8 +79,6 @@ const char* AccessibleRoleName(AccessibleRole role) {
       return "image";
     case AccessibleRole::kLink:
       return "link";
-    case AccessibleRole::kNotification:
-      return "notification";
   }
   return "none";
 }

@@ -266,8 +266,8 @@ std::uintptr_t WindowCore::AnnouncementId() const {
   return reinterpret_cast<std::uintptr_t>(&window_.announcement_);
 }
 
-void WindowCore::WindowChanged(AccessibleChange change) {
-  Announce(change, change == AccessibleChange::kAnnouncement ? AnnouncementId() : 0);
+void WindowCore::AnnouncementChanged() {
+  Announce(AccessibleChange::kAnnouncement, AnnouncementId());
 }
 
 AccessibleNode WindowCore::OnAccessibleTree() {

@@ -47,13 +47,14 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   HostWindow* Native() const { return native_.get(); }
   CControlUI* Root() const { return layout_->root.get(); }
   const Layout& GetLayout() const { return *layout_; }
+  // The window's announcement is new (kAnnouncement on its notification node).
+  void AnnouncementChanged();
   Point DeviceSize() const;
   void SetScale(int scale);
   // Drops any press and hover (the window became insensitive).
   void ResetPointer();
-  // The window's own accessible parts changed (kName: its name or description; kState: modal;
-  // kAnnouncement: its notification).
-  void WindowChanged(AccessibleChange change);
+  // The window's own accessible parts changed (kName: its name or description; kState: modal).
+  void WindowChanged(AccessibleChange change) { Announce(change, 0); }
 
   // HostWindowEvents
   void OnPaint(cairo_t* cr) override;

@@ -162,7 +162,7 @@ void WindowImplBase::SetAccessibleName(const std::string& name, const std::strin
 
 void WindowImplBase::Announce(const std::string& text) {
   announcement_ = text;
-  if (core_) core_->WindowChanged(AccessibleChange::kAnnouncement);
+  if (core_) core_->AnnouncementChanged();
 }
 
 void WindowImplBase::SetFocus(CControlUI* control) {

@@ -5,16 +5,16 @@ TITLE is the window's accessible name: the main window's title, a dialog's capti
     screen_reader.py TITLE tree             the window's accessible tree: "depth|role|name|states" per line,
                                             the window's own line ending with "|description"
     screen_reader.py TITLE press NAME       the action of the showing push button named NAME
-    screen_reader.py TITLE follow BUTTON BAR END
-                                            presses the button named BUTTON, then prints the values of the
-                                            showing progress bar named BAR, one per line as they change,
-                                            until it reaches 100, goes, or END seconds pass
     screen_reader.py TITLE spoken END COUNT STEP...
                                             listens for notifications as a screen reader does (their
                                             showing state set), takes each STEP ("press:NAME" for a push
                                             button, "choose:NAME" for a list item), then prints each
                                             notification's text with its line breaks as "/", one per
                                             line, until COUNT have come or END seconds pass
+    screen_reader.py TITLE follow BUTTON BAR END
+                                            presses the button named BUTTON, then prints the values of the
+                                            showing progress bar named BAR, one per line as they change,
+                                            until it reaches 100, goes, or END seconds pass
 
 Every wait polls its condition within a bound; the exit code is 0 only when the command did its work.
 """
@@ -76,15 +76,6 @@ def find_showing(window, role, name, bound):
     sys.exit("no showing %s named %r after %d s" % (role, name, bound))
 
 
-def press(window, name):
-    button = find_showing(window, "push button", name, 30)
-    action = button.get_action_iface()
-    if action is None or action.get_n_actions() < 1 or action.get_action_name(0) != "click":
-        sys.exit("%r has no click action" % name)
-    if not action.do_action(0):
-        sys.exit("the action of %r failed" % name)
-
-
 def choose(window, name):
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
@@ -133,6 +124,15 @@ def spoken(window, bound, count, steps):
     return 0
 
 
+def press(window, name):
+    button = find_showing(window, "push button", name, 30)
+    action = button.get_action_iface()
+    if action is None or action.get_n_actions() < 1 or action.get_action_name(0) != "click":
+        sys.exit("%r has no click action" % name)
+    if not action.do_action(0):
+        sys.exit("the action of %r failed" % name)
+
+
 def main(argv):
     title, command = argv[1], argv[2]
     window = find_window(title, 60)
@@ -145,6 +145,8 @@ def main(argv):
     if command == "press":
         press(window, argv[3])
         return 0
+    if command == "spoken":
+        return spoken(window, float(argv[3]), int(argv[4]), argv[5:])
     if command == "follow":
         bar = find_showing(window, "progress bar", argv[4], 30)
         value = bar.get_value_iface()
@@ -168,8 +170,6 @@ def main(argv):
                 return 0
             time.sleep(POLL)
         sys.exit("the progress bar did not reach 100 within %s s" % argv[5])
-    if command == "spoken":
-        return spoken(window, float(argv[3]), int(argv[4]), argv[5:])
     sys.exit("unknown command %r" % command)
 
 

@@ -68,11 +68,11 @@ class SignalLog {
     auto* log = static_cast<SignalLog*>(self);
     log->lines.push_back(log->Name(object) + " property " + values->property_name);
   }
-  // A new object is watched from its arrival on, as "new".
   static void OnAdd(AtkObject* object, guint index, gpointer child, gpointer self) {
     auto* log = static_cast<SignalLog*>(self);
     log->lines.push_back(log->Name(object) + " add " + std::to_string(index) + " " + log->Name(child));
-    if (!log->names_.count(static_cast<AtkObject*>(child))) log->Watch(static_cast<AtkObject*>(child), "new");
+    // What the new object says after its arrival is logged too.
+    log->Watch(static_cast<AtkObject*>(child), "new");
   }
   static void OnRemove(AtkObject* object, guint index, gpointer child, gpointer self) {
     auto* log = static_cast<SignalLog*>(self);
@@ -325,17 +325,6 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Value",
                    [](uitest::TestWindow& w) { w.FindControl<ui::CProgressUI>("Bar")->SetValue(42); },
                    {"Bar property accessible-value", "Bar value 42"}},
-        ChangeCase{"Hidden",
-                   [](uitest::TestWindow& w) { w.FindControl("Page")->SetVisible(false); },
-                   {"window remove 4 PageText", "window remove 5 PageCorner", "window remove 6 Bar",
-                    "PageText state defunct on", "PageCorner state defunct on", "Bar state defunct on"}},
-        ChangeCase{"Added",
-                   [](uitest::TestWindow& w) {
-                     auto* row = new ui::CButtonUI;
-                     row->SetAttribute("text", "row");
-                     w.FindControl<ui::CVerticalLayoutUI>("List")->Add(row);
-                   },
-                   {"window add 4 new"}},
         // An announcement is a notification at the end of the window that shows, again for each one.
         ChangeCase{"Announced",
                    [](uitest::TestWindow& w) { w.Announce("下载完成"); },
@@ -347,7 +336,18 @@ INSTANTIATE_TEST_SUITE_P(
                      w.Announce("解压完成");
                    },
                    {"window add 9 new", "new state showing on", "new property accessible-name",
-                    "new state showing on", "new state showing on"}}),
+                    "new state showing on", "new state showing on"}},
+        ChangeCase{"Hidden",
+                   [](uitest::TestWindow& w) { w.FindControl("Page")->SetVisible(false); },
+                   {"window remove 4 PageText", "window remove 5 PageCorner", "window remove 6 Bar",
+                    "PageText state defunct on", "PageCorner state defunct on", "Bar state defunct on"}},
+        ChangeCase{"Added",
+                   [](uitest::TestWindow& w) {
+                     auto* row = new ui::CButtonUI;
+                     row->SetAttribute("text", "row");
+                     w.FindControl<ui::CVerticalLayoutUI>("List")->Add(row);
+                   },
+                   {"window add 4 new"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,9 +17,8 @@ constexpr unsigned Bit(AccessibleChange change) {
   return 1u << static_cast<unsigned>(change);
 }
 
-template <typename T>
-bool Holds(const std::vector<T>& all, T one) {
-  return std::find(all.begin(), all.end(), one) != all.end();
+bool HoldsObject(const std::vector<AtkObject*>& objects, AtkObject* object) {
+  return std::find(objects.begin(), objects.end(), object) != objects.end();
 }
 
 // The object's state takes its new value, and ATK hears of it once per ATK state that stands for it.
@@ -45,7 +44,7 @@ void AnnounceOn(AtkObject* object, const AccessibleNode& node, unsigned kinds,
     NotifyState(object, s.showing, n.showing, {ATK_STATE_VISIBLE, ATK_STATE_SHOWING});
     NotifyState(object, s.focusable, n.focusable, {ATK_STATE_FOCUSABLE});
     AtkObject* parent = atk_object_get_parent(object);
-    if (s.selected != n.selected && parent && !Holds(reselected, parent)) reselected.push_back(parent);
+    if (s.selected != n.selected && parent && !HoldsObject(reselected, parent)) reselected.push_back(parent);
     NotifyState(object, s.selected, n.selected, {ATK_STATE_SELECTED});
     NotifyState(object, s.expanded, n.expanded, {ATK_STATE_EXPANDED});
   }
@@ -63,6 +62,10 @@ AccessibleNode Own(const AccessibleNode& node) {
   AccessibleNode own = node;
   own.children.clear();
   return own;
+}
+
+bool Holds(const std::vector<std::uintptr_t>& ids, std::uintptr_t id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 }  // namespace
@@ -176,7 +179,7 @@ void AtkTree::Refresh(unsigned kinds) {
     for (AtkObject* list : reselected) {
       g_signal_emit_by_name(list, "selection-changed");
       AtkObject* combo = atk_object_get_parent(list);
-      if (combo && ATK_IS_SELECTION(combo) && !Holds(reselected, combo))
+      if (combo && ATK_IS_SELECTION(combo) && !HoldsObject(reselected, combo))
         g_signal_emit_by_name(combo, "selection-changed");
     }
     // Screen readers speak a notification as it shows.

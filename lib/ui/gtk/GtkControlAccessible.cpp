@@ -144,6 +144,8 @@ AtkRole ToAtkRole(AccessibleRole role) {
       return ATK_ROLE_FRAME;
     case AccessibleRole::kDialog:
       return ATK_ROLE_DIALOG;
+    case AccessibleRole::kNotification:
+      return ATK_ROLE_NOTIFICATION;
     case AccessibleRole::kPushButton:
       return ATK_ROLE_PUSH_BUTTON;
     case AccessibleRole::kComboBox:
@@ -160,8 +162,6 @@ AtkRole ToAtkRole(AccessibleRole role) {
       return ATK_ROLE_IMAGE;
     case AccessibleRole::kLink:
       return ATK_ROLE_LINK;
-    case AccessibleRole::kNotification:
-      return ATK_ROLE_NOTIFICATION;
     case AccessibleRole::kNone:
       break;
   }
