@@ -84,4 +84,5 @@ void DownloadPage::OnDownloadFailed() {
   m_buttonDownload->SetEnabled(true);
   m_textDownloadProgress->SetText(
       "下载失败，请退出杀毒软件、检查网络连接、检查磁盘剩余空间、选择非系统文件夹");
+  m_window.Announce(m_textDownloadProgress->GetText());
 }

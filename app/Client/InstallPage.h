@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Page.h"
 #include "WizardSession.h"
 #include "ui/WindowImplBase.h"
@@ -24,6 +26,10 @@ class InstallPage : public Page {
   void OnExtractionProgress(int percent);
   void OnExtractionDone();
   void OnExtractionFailed();
+  // What the page says now, for the window to have spoken: its message, and the extraction's progress or
+  // outcome.
+  const std::string& MessageText() const { return m_textMessage->GetText(); }
+  const std::string& ExtractionText() const { return m_textUnArchiveProgress->GetText(); }
 
  private:
   const WizardSession& m_session;

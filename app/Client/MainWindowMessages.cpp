@@ -4,6 +4,11 @@
 #include "service/MainWindowLink.h"
 #include "service/WorkerMessages.h"
 
+namespace {
+// Spoken as the install page replaces the download page, before the page's message.
+const char kDownloadDone[] = "下载完成。";
+}  // namespace
+
 void CMainWindow::OnWorkerMessage(unsigned message, std::intptr_t lParam) {
   using service::ReadRecord;
   switch (message) {
@@ -37,6 +42,7 @@ void CMainWindow::OnWorkerMessage(unsigned message, std::intptr_t lParam) {
       break;
     case MSG_DOWNLOAD_DONE:
       m_navigation.ShowPage(PAGE_INSTALL);
+      Announce(kDownloadDone + m_installPage.MessageText());
       break;
     case MSG_DOWNLOAD_FAILED:
       m_downloadPage.OnDownloadFailed();
@@ -46,9 +52,11 @@ void CMainWindow::OnWorkerMessage(unsigned message, std::intptr_t lParam) {
       break;
     case MSG_EXTRACT_DONE:
       m_installPage.OnExtractionDone();
+      Announce(m_installPage.ExtractionText());
       break;
     case MSG_EXTRACT_FAILED:
       m_installPage.OnExtractionFailed();
+      Announce(m_installPage.ExtractionText());
       break;
     default:
       break;

@@ -1,6 +1,7 @@
 // The payment page: the offer's four lines, its QR code, the polling and the three results.
 
 #include <cstdlib>
+#include <string>
 
 #include "PaymentPage.h"
 #include "QrImage.h"
@@ -59,6 +60,12 @@ void PaymentPage::ShowPaymentOffer() {
 
   m_window.SetTimer(TIMER_PAYMENT_POLL, kPaymentPollPeriodMs);
   m_session.paymentCodeShown = true;
+  // Nothing on the page takes the focus: its lines and the code are spoken as they show.
+  std::string spoken;
+  for (const std::string* line : lines) {
+    if (!line->empty()) spoken += *line + "\n";
+  }
+  m_window.Announce(spoken + m_payQrcode->GetAccessibleName());
 }
 
 // The timer runs only while the page shows (Leave stops it). A check that cannot start is one more poll
@@ -94,6 +101,7 @@ void PaymentPage::ShowPaymentResult(ui::CButtonUI* shown) {
   for (ui::CButtonUI* tile : {m_buttonPaySuccess, m_buttonPayTimeout, m_buttonPayFailure}) {
     tile->SetVisible(tile == shown);
   }
+  m_window.Announce(shown->GetAccessibleName());
 }
 
 void PaymentPage::OnPaidDelayTick() {

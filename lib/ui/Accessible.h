@@ -13,6 +13,7 @@ enum class AccessibleRole {
   kNone,  // not exposed (layout containers, scroll bars)
   kFrame,
   kDialog,
+  kNotification,  // a message spoken once as it comes (a window's announcement)
   kPushButton,
   kComboBox,
   kList,
@@ -54,6 +55,9 @@ enum class AccessibleChange {
   kState,     // id: the node whose states changed (enabled, selected, expanded); 0: the window's (modal)
   kValue,     // id: the progress bar whose value changed
   kChildren,  // id: the window (0); the set of shown nodes changed
+  // id: the window's notification node, which holds a message to speak now (the same text again too);
+  // it may be new.
+  kAnnouncement,
 };
 
 const char* AccessibleRoleName(AccessibleRole role);

@@ -61,6 +61,8 @@ const char* AccessibleRoleName(AccessibleRole role) {
       return "frame";
     case AccessibleRole::kDialog:
       return "dialog";
+    case AccessibleRole::kNotification:
+      return "notification";
     case AccessibleRole::kPushButton:
       return "push button";
     case AccessibleRole::kComboBox:

@@ -261,6 +261,15 @@ void ScaleBounds(AccessibleNode& node, int scale) {
 }
 }  // namespace
 
+// The notification node's id: the window's text it shows, which no control shares.
+std::uintptr_t WindowCore::AnnouncementId() const {
+  return reinterpret_cast<std::uintptr_t>(&window_.announcement_);
+}
+
+void WindowCore::AnnouncementChanged() {
+  Announce(AccessibleChange::kAnnouncement, AnnouncementId());
+}
+
 AccessibleNode WindowCore::OnAccessibleTree() {
   EnsureLayout();
   AccessibleNode tree =
@@ -271,6 +280,12 @@ AccessibleNode WindowCore::OnAccessibleTree() {
   const Point size = DeviceSize();
   for (AccessibleNode& child : tree.children) ScaleBounds(child, scale_);
   tree.bounds = Rect{0, 0, size.x, size.y};
+  if (!window_.announcement_.empty()) {
+    AccessibleNode& notification = tree.children.emplace_back();
+    notification.id = AnnouncementId();
+    notification.role = AccessibleRole::kNotification;
+    notification.name = window_.announcement_;
+  }
   return tree;
 }
 

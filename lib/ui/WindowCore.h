@@ -47,6 +47,8 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   HostWindow* Native() const { return native_.get(); }
   CControlUI* Root() const { return layout_->root.get(); }
   const Layout& GetLayout() const { return *layout_; }
+  // The window's announcement is new (kAnnouncement on its notification node).
+  void AnnouncementChanged();
   Point DeviceSize() const;
   void SetScale(int scale);
   // Drops any press and hover (the window became insensitive).
@@ -103,6 +105,7 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   // of shown accessible nodes changed.
   void Settle();
   void Announce(AccessibleChange change, std::uintptr_t id);
+  std::uintptr_t AnnouncementId() const;
 
   WindowImplBase& window_;
   std::unique_ptr<Layout> layout_;

@@ -160,6 +160,11 @@ void WindowImplBase::SetAccessibleName(const std::string& name, const std::strin
   if (core_) core_->WindowChanged(AccessibleChange::kName);
 }
 
+void WindowImplBase::Announce(const std::string& text) {
+  announcement_ = text;
+  if (core_) core_->AnnouncementChanged();
+}
+
 void WindowImplBase::SetFocus(CControlUI* control) {
   if (core_) core_->SetFocus(control);
 }

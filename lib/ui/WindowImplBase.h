@@ -65,6 +65,9 @@ class WindowImplBase {
   // What a screen reader calls the window and reads as its description: the title given to Create and
   // nothing until set (a dialog names itself by the caption it shows and describes itself by its message).
   void SetAccessibleName(const std::string& name, const std::string& description = {});
+  // Has a screen reader speak what the window shows without a control taking the focus (a page's text as
+  // it appears, an outcome): the window's last accessible node becomes a notification of this text.
+  void Announce(const std::string& text);
   // Gives the keyboard focus to a control of this window that takes it; the focus ring shows only once
   // the keyboard is used, as ever.
   void SetFocus(CControlUI* control);
@@ -98,6 +101,7 @@ class WindowImplBase {
   DpiInfo dpi_;
   std::string accessibleName_;
   std::string accessibleDescription_;
+  std::string announcement_;
   bool modal_ = false;  // ShowModal runs
   std::uintptr_t closeResult_ = 0;
   bool showPending_ = false;

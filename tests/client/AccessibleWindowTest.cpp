@@ -68,6 +68,43 @@ TEST_F(AccessibleWindowTest, PagesAreToldWithRolesAndNamesAndActionsDoWhatClicks
   EXPECT_EQ(g_currentPage, PAGE_START);
 }
 
+// Nothing on the payment page takes the focus, so what it shows is spoken as it shows: the offer's lines
+// and the code as the page (or a new offer) appears, and each result tile as it covers the code.
+TEST_F(AccessibleWindowTest, ThePaymentPageAndEachOfItsResultsAreSpokenAsTheyShow) {
+  OpenWizard(Catalogue(2, 0, 1));
+  server_.Answer("/v1/cv", support::Reply::Json(PaymentAnswer("ORD-1", "pay:1")));
+  Click("ButtonInit");
+  SettleRequests("/v1/cv", 1);
+  const std::vector<std::string>& spoken = host_->NativeOf(*window_)->Announcements();
+  EXPECT_EQ(spoken, Lines{}) << "nothing before the page";
+  FinishInitialisation();
+  ASSERT_EQ(g_currentPage, PAGE_PAYMENT);
+  EXPECT_EQ(spoken, Lines{"第一行\n第二行\n应付金额：30.00元\n第四行\n支付二维码"});
+
+  // Each check's answer, and the tile it shows; a click on a tile that asks again brings a new offer.
+  const struct {
+    int res;
+    const char* tile;
+    const char* said;
+  } results[] = {{3, "ButtonPayTimeout", "支付超时，点击刷新"},
+                 {4, "ButtonPayFailure", "支付失败，点击重试"},
+                 {2, "ButtonPaySuccess", "支付成功，马上跳转"}};
+  std::size_t offers = 1;
+  for (const auto& r : results) {
+    SCOPED_TRACE(r.tile);
+    server_.Answer("/v1/cp", support::Reply::Json(CheckAnswer(r.res)));
+    NextPaymentPoll();
+    ASSERT_TRUE(Shown(r.tile));
+    EXPECT_EQ(spoken.back(), r.said);
+    if (r.res == 2) break;
+    server_.Answer("/v1/cv", support::Reply::Json(PaymentAnswer("ORD-2", "pay:2", "新订单")));
+    Click(r.tile);
+    SettleRequests("/v1/cv", ++offers);
+    EXPECT_EQ(spoken.back(), "新订单\n第二行\n应付金额：30.00元\n第四行\n支付二维码");
+  }
+  EXPECT_EQ(spoken.size(), 6u) << "each once";
+}
+
 // Each dialog is told as a modal dialog named by the caption it draws (the wizard's title where the
 // caption is part of its picture), its message as the description, with the focus on the button that
 // keeps the wizard as it was; no focus ring shows, and its title stays its class name.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "DownloadFixture.h"
 #include "install/ArchiveMaker.h"
@@ -93,6 +94,9 @@ TEST_F(DownloadPageTest, FailedDownloadsEnableThePageAgain) {
     Click("ButtonDownload");
     EXPECT_FALSE(Enabled("ButtonDownload"));
     ASSERT_TRUE(PumpUntil([&] { return Text("TextDownloadProgress") == kDownloadFailed; }));
+    const std::vector<std::string>& spoken = host_->NativeOf(*window_)->Announcements();
+    ASSERT_FALSE(spoken.empty()) << "not spoken";
+    EXPECT_EQ(spoken.back(), kDownloadFailed);
     EXPECT_TRUE(Enabled("EditFolder") && Enabled("ButtonBrowse") && Enabled("ButtonDownload"));
     EXPECT_EQ(g_currentPage, PAGE_DOWNLOAD);
     Control("TextDownloadProgress")->SetText("");

@@ -114,6 +114,33 @@ TEST_F(InstallPageTest, DamagedArchiveFailsAndTheButtonsComeBack) {
   EXPECT_TRUE(openedLinks_.empty());
 }
 
+// The end of the download and the extraction's outcome are spoken, not only drawn: the download page goes
+// with its bar at once, and a label's new text is not read while it has no focus. The second extraction
+// finds the archive damaged since.
+TEST_F(InstallPageTest, TheEndOfTheDownloadAndTheExtractionsOutcomeAreSpoken) {
+  const std::string archive =
+      ArchiveBytes(testarchive::Format::kZip, {File("Vellicor/a.bin", std::string(100000, 'a'))});
+  ASSERT_NO_FATAL_FAILURE(ReachInstallPage("Vellicor.zip", archive));
+  const std::vector<std::string>& spoken = host_->NativeOf(*window_)->Announcements();
+  ASSERT_FALSE(spoken.empty());
+  EXPECT_EQ(spoken.back(), "下载完成。解压游戏前请退出杀毒软件，避免游戏被误拦截删除导致解压失败");
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* outcome;
+  } cases[] = {{"whole", archive, kExtracted},
+               {"damaged", archive.substr(0, archive.size() / 2), kExtractionFailed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(DownloadFolder() / "Vellicor.zip", std::ios::binary | std::ios::trunc) << c.bytes;
+    const std::size_t before = spoken.size();
+    Click("ButtonUnArchive");
+    ASSERT_TRUE(PumpUntil([&] { return Text("TextUnArchiveProgress") == c.outcome; }));
+    EXPECT_EQ(std::vector<std::string>(spoken.begin() + static_cast<std::ptrdiff_t>(before), spoken.end()),
+              std::vector<std::string>{c.outcome});
+  }
+}
+
 TEST_F(InstallPageTest, InstallerIsStartedInTheDownloadFolderEachTimeWhileItIsThere) {
   ASSERT_NO_FATAL_FAILURE(ReachInstallPage("VellicorSetup.sh", "#!/bin/sh\ntouch installed\n"));
   EXPECT_TRUE(Shown("ButtonInstall"));

@@ -111,6 +111,35 @@ TEST_F(ScreenReaderTest, TheTreeNamesThePageAndActionsInstallAndDownloadWithTheB
   EXPECT_TRUE(wizard.CloseThroughDialogs("")) << wizard.Failure();
 }
 
+// What is spoken where no focus moves, as notifications: the payment page's lines and code as it shows and
+// its outcome, then the end of the download and the outcome of the extraction.
+TEST_F(ScreenReaderTest, ThePaymentPageItsOutcomeAndTheEndsOfTheDownloadAndTheExtractionAreSpoken) {
+  using Lines = std::vector<std::string>;
+  demodriver::DemoWizard wizard(layouts_, run_.Requests(), run_.WorkDir(), ShotDir());
+  demodriver::WizardLaunch launch = run_.Wizard("wizard.log");
+  launch.env.erase("NO_AT_BRIDGE");
+  ASSERT_TRUE(wizard.Start(launch) && wizard.WaitForCatalogue()) << wizard.Failure();
+
+  // The scenario's paid version is paid at its third check.
+  const auto payment =
+      ScreenReader({"spoken", "120", "2", "choose:豪华版（含全部DLC）", "press:安装游戏"}, seconds(150));
+  ASSERT_TRUE(payment) << "the payment page was not spoken\n" << ReadText(run_.WorkDir() / "wizard.log");
+  EXPECT_EQ(
+      *payment,
+      (Lines{"豪华版（含全部DLC）/价格：38 元/请使用微信或支付宝扫码支付/支付成功后自动开始下载/支付二维码",
+             "支付成功，马上跳转"}));
+  ASSERT_TRUE(wizard.WaitForDownloadPage()) << wizard.Failure();
+
+  const auto downloaded = ScreenReader({"spoken", "120", "1", "press:下载游戏"}, seconds(150));
+  ASSERT_TRUE(downloaded) << "the end of the download was not spoken";
+  EXPECT_EQ(*downloaded, Lines{"下载完成。解压游戏前请退出杀毒软件，避免游戏被误拦截删除导致解压失败"});
+  const auto extracted = ScreenReader({"spoken", "120", "1", "press:解压游戏"}, seconds(150));
+  ASSERT_TRUE(extracted) << "the end of the extraction was not spoken";
+  EXPECT_EQ(*extracted, Lines{"解压完成，打开下载文件夹开始游戏"});
+  ASSERT_TRUE(wizard.Process().Running()) << "the wizard ended:\n" << ReadText(run_.WorkDir() / "wizard.log");
+  EXPECT_TRUE(wizard.CloseThroughDialogs("")) << wizard.Failure();
+}
+
 // The close dialog, opened through the main window's close button, is read as a modal dialog named by its
 // caption with its question as the description and the focus on "取消", which closes it.
 TEST_F(ScreenReaderTest, TheCloseDialogIsAModalDialogThatAsksItsQuestionWithTheFocusOnCancel) {

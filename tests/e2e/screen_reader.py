@@ -5,6 +5,12 @@ TITLE is the window's accessible name: the main window's title, a dialog's capti
     screen_reader.py TITLE tree             the window's accessible tree: "depth|role|name|states" per line,
                                             the window's own line ending with "|description"
     screen_reader.py TITLE press NAME       the action of the showing push button named NAME
+    screen_reader.py TITLE spoken END COUNT STEP...
+                                            listens for notifications as a screen reader does (their
+                                            showing state set), takes each STEP ("press:NAME" for a push
+                                            button, "choose:NAME" for a list item), then prints each
+                                            notification's text with its line breaks as "/", one per
+                                            line, until COUNT have come or END seconds pass
     screen_reader.py TITLE follow BUTTON BAR END
                                             presses the button named BUTTON, then prints the values of the
                                             showing progress bar named BAR, one per line as they change,
@@ -18,7 +24,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 POLL = 0.05
 STATES = [("showing", Atspi.StateType.SHOWING), ("enabled", Atspi.StateType.ENABLED),
@@ -70,6 +76,54 @@ def find_showing(window, role, name, bound):
     sys.exit("no showing %s named %r after %d s" % (role, name, bound))
 
 
+def choose(window, name):
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        window.clear_cache()
+        for _, node in walk(window):
+            if node.get_role_name() == "list item" and node.get_name() == name:
+                action = node.get_action_iface()
+                if action is None or not action.do_action(0):
+                    sys.exit("the action of %r failed" % name)
+                return
+        time.sleep(POLL)
+    sys.exit("no list item named %r" % name)
+
+
+def spoken(window, bound, count, steps):
+    said = []
+
+    def on_showing(event):
+        if event.detail1 == 1 and event.source.get_role() == Atspi.Role.NOTIFICATION:
+            said.append(event.source.get_name())
+            print(said[-1].replace("\n", "/"), flush=True)
+            if len(said) >= count:
+                Atspi.event_quit()
+
+    listener = Atspi.EventListener.new(on_showing)
+    listener.register("object:state-changed:showing")
+    for step in steps:
+        kind, _, name = step.partition(":")
+        if kind == "press":
+            press(window, name)
+        elif kind == "choose":
+            choose(window, name)
+        else:
+            sys.exit("unknown step %r" % step)
+
+    def give_up():
+        Atspi.event_quit()
+        return False
+
+    GLib.timeout_add(int(bound * 1000), give_up)
+    if len(said) < count:
+        Atspi.event_main()
+    listener.deregister("object:state-changed:showing")
+    if len(said) < count:
+        sys.exit("%d of %d notifications within %s s" % (len(said), count, bound))
+    return 0
+
+
 def press(window, name):
     button = find_showing(window, "push button", name, 30)
     action = button.get_action_iface()
@@ -91,6 +145,8 @@ def main(argv):
     if command == "press":
         press(window, argv[3])
         return 0
+    if command == "spoken":
+        return spoken(window, float(argv[3]), int(argv[4]), argv[5:])
     if command == "follow":
         bar = find_showing(window, "progress bar", argv[4], 30)
         value = bar.get_value_iface()

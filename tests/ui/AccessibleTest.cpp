@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,94 @@ TEST_F(AccessibleTest, ActionsDoWhatAClickDoes) {
   EXPECT_FALSE(core.OnAccessibleAction(IdOf(window_->FindControl("PageCorner"))));
   EXPECT_FALSE(core.OnAccessibleAction(12345));
   EXPECT_EQ(window_->notifications.size(), before);
+}
+
+// While the drop box is open, the item the keys (or the pointer) move to is the selected and focused
+// node, so a screen reader says each version as the highlight reaches it; the combo has the focus before
+// and after. Each step is announced as a state and a focus change.
+TEST_F(AccessibleTest, TheOpenListSelectsAndFocusesTheItemTheHighlightIsOn) {
+  auto* combo = window_->FindControl<ui::CComboUI>("Versions");
+  for (const char* text : {"一", "二", "三"}) {
+    auto* item = new ui::CListLabelElementUI;
+    item->SetAttribute("text", text);
+    item->SetAttribute("float", "false");
+    item->SetAttribute("height", "30");
+    combo->Add(item);
+  }
+  combo->SelectItem(0);
+  window_->SetFocus(combo);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int selected;  // the one item with the selected state
+    int focused;   // the one item with the focus, -1: the combo has it
+  };
+  const Step steps[] = {
+      {"opened", [&] { Host().Key(*window_, ui::kKeySpace); }, 0, 0},
+      {"down", [&] { Host().Key(*window_, ui::kKeyDown); }, 1, 1},
+      {"down again", [&] { Host().Key(*window_, ui::kKeyDown); }, 2, 2},
+      {"up", [&] { Host().Key(*window_, ui::kKeyUp); }, 1, 1},
+      {"pointer", [&] { combo->HighlightItem(2); }, 2, 2},
+      {"closed without choosing", [&] { Host().Key(*window_, ui::kKeyUp, nullptr, ui::kModAlt); }, 0, -1},
+      {"opened again", [&] { Host().Key(*window_, ui::kKeySpace); }, 0, 0},
+      {"down and chosen",
+       [&] {
+         Host().Key(*window_, ui::kKeyDown);
+         Host().Key(*window_, ui::kKeyReturn);
+       },
+       1, -1},
+  };
+  Announced();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    const ui::AccessibleNode tree = Tree();
+    const ui::AccessibleNode* node = Find(tree, IdOf(combo));
+    ASSERT_NE(node, nullptr);
+    std::vector<int> selected, focused;
+    for (std::size_t i = 0; i < node->children[0].children.size(); ++i) {
+      if (node->children[0].children[i].states.selected) selected.push_back(static_cast<int>(i));
+      if (node->children[0].children[i].states.focused) focused.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(selected, std::vector<int>{step.selected});
+    EXPECT_EQ(focused, step.focused < 0 ? std::vector<int>{} : std::vector<int>{step.focused});
+    EXPECT_EQ(node->states.focused, step.focused < 0) << "one focus at a time";
+    const auto events = Announced();
+    EXPECT_TRUE(Has(events, ui::AccessibleChange::kFocus, IdOf(combo)));
+    EXPECT_TRUE(Has(events, ui::AccessibleChange::kState, IdOf(combo)));
+  }
+  EXPECT_EQ(combo->GetCurSel(), 1);
+  combo->OpenDropBox();
+  combo->HighlightItem(0);
+  Announced();
+  combo->HighlightItem(0);
+  EXPECT_TRUE(Announced().empty()) << "the pointer moving over the same item changes nothing";
+}
+
+// An announcement is the window's last node, a notification of its text that is announced as such each
+// time, the same text again too; the controls' nodes stay as they were.
+TEST_F(AccessibleTest, AnAnnouncementIsTheWindowsLastNodeANotificationOfItsText) {
+  const std::size_t controls = Tree().children.size();
+  Announced();
+  window_->Announce("下载完成");
+  window_->Announce("解压完成");
+  window_->Announce("解压完成");
+  const ui::AccessibleNode tree = Tree();
+  ASSERT_EQ(tree.children.size(), controls + 1);
+  const ui::AccessibleNode& notification = tree.children.back();
+  EXPECT_EQ(notification.role, ui::AccessibleRole::kNotification);
+  EXPECT_EQ(notification.name, "解压完成");
+  EXPECT_TRUE(notification.states.showing);
+  EXPECT_FALSE(notification.states.focusable);
+  EXPECT_FALSE(notification.hasAction);
+  int told = 0;
+  for (const auto& e : Announced()) {
+    if (e.change == ui::AccessibleChange::kAnnouncement && e.id == notification.id) ++told;
+  }
+  EXPECT_EQ(told, 3);
+  EXPECT_EQ(Host().NativeOf(*window_)->Announcements(),
+            (std::vector<std::string>{"下载完成", "解压完成", "解压完成"}));
+  EXPECT_FALSE(window_->GetCore()->OnAccessibleAction(notification.id));
 }
 
 // The window's own node: a frame named by its title, or, run modally on an owner, a modal dialog with the

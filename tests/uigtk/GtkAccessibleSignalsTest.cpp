@@ -47,6 +47,8 @@ class SignalLog {
     g_signal_connect(object, "children-changed::add", G_CALLBACK(OnAdd), this);
     g_signal_connect(object, "children-changed::remove", G_CALLBACK(OnRemove), this);
     if (ATK_IS_VALUE(object)) g_signal_connect(object, "value-changed", G_CALLBACK(OnValue), this);
+    if (ATK_IS_SELECTION(object))
+      g_signal_connect(object, "selection-changed", G_CALLBACK(OnSelectionChanged), this);
   }
   void Forget() {
     for (const auto& [object, who] : names_) g_signal_handlers_disconnect_by_data(object, this);
@@ -69,6 +71,8 @@ class SignalLog {
   static void OnAdd(AtkObject* object, guint index, gpointer child, gpointer self) {
     auto* log = static_cast<SignalLog*>(self);
     log->lines.push_back(log->Name(object) + " add " + std::to_string(index) + " " + log->Name(child));
+    // What the new object says after its arrival is logged too.
+    log->Watch(static_cast<AtkObject*>(child), "new");
   }
   static void OnRemove(AtkObject* object, guint index, gpointer child, gpointer self) {
     auto* log = static_cast<SignalLog*>(self);
@@ -77,6 +81,11 @@ class SignalLog {
   static void OnValue(AtkObject* object, gdouble value, gchar*, gpointer self) {
     auto* log = static_cast<SignalLog*>(self);
     log->lines.push_back(log->Name(object) + " value " + std::to_string(static_cast<int>(value)));
+  }
+
+  static void OnSelectionChanged(AtkObject* object, gpointer self) {
+    auto* log = static_cast<SignalLog*>(self);
+    log->lines.push_back(log->Name(object) + " selection-changed");
   }
 
   std::map<AtkObject*, std::string> names_;
@@ -150,6 +159,89 @@ TEST_P(GtkAccessibleSignalsTest, EachKindOfChangeEmitsItsOwnAtkSignals) {
   EXPECT_THAT(log_.lines, testing::UnorderedElementsAreArray(c.expected));
 }
 
+// The combo and its list answer for their selection, which is what a screen reader reads as the combo's
+// value and as the list's current item.
+TEST_F(GtkAccessibleSignalsTest, TheComboAndItsListTellTheirSelection) {
+  window_ = std::make_unique<uitest::TestWindow>();
+  ASSERT_TRUE(window_->Create(nullptr, "Selection"));
+  auto* combo = window_->FindControl<ui::CComboUI>("Versions");
+  for (const char* text : {"一", "二", "三"}) {
+    auto* item = new ui::CListLabelElementUI;
+    item->SetAttribute("text", text);
+    combo->Add(item);
+  }
+  combo->SelectItem(1);
+  auto& native = static_cast<ui::GtkHostWindow&>(*window_->GetHostWindow());
+  AtkObject* atk = gtk_widget_get_accessible(GTK_WIDGET(native.NativeWindow()));
+  AtkObject* box = atk_object_ref_accessible_child(atk, 7);
+  refs_.push_back(box);
+  ASSERT_EQ(atk_object_get_role(box), ATK_ROLE_COMBO_BOX);
+  AtkObject* list = atk_object_ref_accessible_child(box, 0);
+  refs_.push_back(list);
+  ASSERT_TRUE(ATK_IS_SELECTION(box));
+  ASSERT_TRUE(ATK_IS_SELECTION(list));
+
+  // The name of the one selected item, asked of the combo and of the list, and which child of the list
+  // says it is selected.
+  const auto selection = [&](AtkObject* object) {
+    std::vector<std::string> names;
+    for (int i = 0; i < atk_selection_get_selection_count(ATK_SELECTION(object)); ++i) {
+      AtkObject* item = atk_selection_ref_selection(ATK_SELECTION(object), i);
+      names.push_back(item ? atk_object_get_name(item) : "(null)");
+      if (item) g_object_unref(item);
+    }
+    return names;
+  };
+  const auto selectedChildren = [&] {
+    std::vector<int> children;
+    for (int i = 0; i < atk_object_get_n_accessible_children(list); ++i) {
+      if (atk_selection_is_child_selected(ATK_SELECTION(list), i)) children.push_back(i);
+    }
+    return children;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(selection(box), Names{"二"});
+  EXPECT_EQ(selection(list), Names{"二"});
+  EXPECT_EQ(selectedChildren(), std::vector<int>{1});
+  EXPECT_FALSE(atk_selection_is_child_selected(ATK_SELECTION(box), 0)) << "the list itself is no choice";
+
+  window_->SetFocus(combo);
+  combo->OpenDropBox();
+  window_->GetCore()->OnKey(ui::kKeyDown, 0);
+  EXPECT_EQ(selection(box), Names{"三"});
+  EXPECT_EQ(selection(list), Names{"三"});
+  EXPECT_EQ(selectedChildren(), std::vector<int>{2});
+  AtkObject* third = atk_object_ref_accessible_child(list, 2);
+  refs_.push_back(third);
+  AtkStateSet* states = atk_object_ref_state_set(third);
+  EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_FOCUSED));
+  EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_SELECTED));
+  g_object_unref(states);
+
+  window_->GetCore()->OnKey(ui::kKeyUp, ui::kModAlt);
+  EXPECT_EQ(selection(box), Names{"二"}) << "closed without choosing";
+  EXPECT_EQ(combo->GetCurSel(), 1);
+}
+
+TEST_F(GtkAccessibleSignalsTest, AnAnnouncementIsANotificationWithItsText) {
+  window_ = std::make_unique<uitest::TestWindow>();
+  ASSERT_TRUE(window_->Create(nullptr, "Announcement"));
+  auto& native = static_cast<ui::GtkHostWindow&>(*window_->GetHostWindow());
+  AtkObject* atk = gtk_widget_get_accessible(GTK_WIDGET(native.NativeWindow()));
+  ASSERT_EQ(atk_object_get_n_accessible_children(atk), static_cast<int>(std::size(kChildren)));
+  window_->Announce("下载完成");
+  window_->Announce("解压完成");
+  ASSERT_EQ(atk_object_get_n_accessible_children(atk), static_cast<int>(std::size(kChildren)) + 1);
+  AtkObject* notification = atk_object_ref_accessible_child(atk, static_cast<int>(std::size(kChildren)));
+  refs_.push_back(notification);
+  EXPECT_EQ(atk_object_get_role(notification), ATK_ROLE_NOTIFICATION);
+  EXPECT_STREQ(atk_object_get_name(notification), "解压完成");
+  AtkStateSet* states = atk_object_ref_state_set(notification);
+  EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_SHOWING));
+  EXPECT_FALSE(atk_state_set_contains_state(states, ATK_STATE_FOCUSABLE));
+  g_object_unref(states);
+}
+
 void Tab(uitest::TestWindow& window) {
   window.GetCore()->OnKey(ui::kKeyTab, 0);
 }
@@ -174,15 +266,55 @@ INSTANTIATE_TEST_SUITE_P(
              "Versions.0.1 state visible on", "Versions.0.1 state showing on"}},
         ChangeCase{"Selected",
                    [](uitest::TestWindow& w) { w.FindControl<ui::CComboUI>("Versions")->SelectItem(1); },
-                   {"Versions.0.1 state selected on", "Versions property accessible-name"}},
-        ChangeCase{"SelectedAgain",
-                   [](uitest::TestWindow& w) {
-                     w.FindControl<ui::CComboUI>("Versions")->SelectItem(1);
-                     w.FindControl<ui::CComboUI>("Versions")->SelectItem(0);
-                   },
                    {"Versions.0.1 state selected on", "Versions property accessible-name",
-                    "Versions.0.1 state selected off", "Versions.0.0 state selected on",
-                    "Versions property accessible-name"}},
+                    "Versions.0 selection-changed", "Versions selection-changed"}},
+        ChangeCase{
+            "SelectedAgain",
+            [](uitest::TestWindow& w) {
+              w.FindControl<ui::CComboUI>("Versions")->SelectItem(1);
+              w.FindControl<ui::CComboUI>("Versions")->SelectItem(0);
+            },
+            {"Versions.0.1 state selected on", "Versions property accessible-name",
+             "Versions.0 selection-changed", "Versions selection-changed", "Versions.0.1 state selected off",
+             "Versions.0.0 state selected on", "Versions property accessible-name",
+             "Versions.0 selection-changed", "Versions selection-changed"}},
+        // In the open list the focus and the selection follow the highlight; the combo has the focus
+        // before and after.
+        ChangeCase{
+            "Arrows",
+            [](uitest::TestWindow& w) {
+              w.SetFocus(w.FindControl("Versions"));
+              w.FindControl<ui::CComboUI>("Versions")->OpenDropBox();
+              w.GetCore()->OnKey(ui::kKeyDown, 0);
+              w.GetCore()->OnKey(ui::kKeyDown, 0);
+            },
+            {"Versions state focused on", "Versions state expanded on", "Versions.0 state visible on",
+             "Versions.0 state showing on", "Versions.0.0 state visible on", "Versions.0.0 state showing on",
+             "Versions.0.1 state visible on", "Versions.0.1 state showing on",
+             "Versions.0.0 state selected on", "Versions.0 selection-changed", "Versions selection-changed",
+             "Versions.0.0 state focused on", "Versions state focused off", "Versions.0.0 state selected off",
+             "Versions.0.1 state selected on", "Versions.0 selection-changed", "Versions selection-changed",
+             "Versions.0.0 state focused off", "Versions.0.1 state focused on"}},
+        ChangeCase{"ArrowsAndClosed",
+                   [](uitest::TestWindow& w) {
+                     w.SetFocus(w.FindControl("Versions"));
+                     w.FindControl<ui::CComboUI>("Versions")->OpenDropBox();
+                     w.GetCore()->OnKey(ui::kKeyDown, 0);
+                     w.GetCore()->OnKey(ui::kKeyUp, ui::kModAlt);
+                   },
+                   {"Versions state focused on",       "Versions state expanded on",
+                    "Versions.0 state visible on",     "Versions.0 state showing on",
+                    "Versions.0.0 state visible on",   "Versions.0.0 state showing on",
+                    "Versions.0.1 state visible on",   "Versions.0.1 state showing on",
+                    "Versions.0.0 state selected on",  "Versions.0 selection-changed",
+                    "Versions selection-changed",      "Versions.0.0 state focused on",
+                    "Versions state focused off",      "Versions state expanded off",
+                    "Versions.0 state visible off",    "Versions.0 state showing off",
+                    "Versions.0.0 state visible off",  "Versions.0.0 state showing off",
+                    "Versions.0.1 state visible off",  "Versions.0.1 state showing off",
+                    "Versions.0.0 state selected off", "Versions.0 selection-changed",
+                    "Versions selection-changed",      "Versions.0.0 state focused off",
+                    "Versions state focused on"}},
         ChangeCase{"Focus", Tab, {"Btn state focused on"}},
         ChangeCase{"FocusMoves",
                    [](uitest::TestWindow& w) {
@@ -193,6 +325,18 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Value",
                    [](uitest::TestWindow& w) { w.FindControl<ui::CProgressUI>("Bar")->SetValue(42); },
                    {"Bar property accessible-value", "Bar value 42"}},
+        // An announcement is a notification at the end of the window that shows, again for each one.
+        ChangeCase{"Announced",
+                   [](uitest::TestWindow& w) { w.Announce("下载完成"); },
+                   {"window add 9 new", "new state showing on"}},
+        ChangeCase{"AnnouncedAgain",
+                   [](uitest::TestWindow& w) {
+                     w.Announce("下载完成");
+                     w.Announce("解压完成");
+                     w.Announce("解压完成");
+                   },
+                   {"window add 9 new", "new state showing on", "new property accessible-name",
+                    "new state showing on", "new state showing on"}},
         ChangeCase{"Hidden",
                    [](uitest::TestWindow& w) { w.FindControl("Page")->SetVisible(false); },
                    {"window remove 4 PageText", "window remove 5 PageCorner", "window remove 6 Bar",

@@ -144,8 +144,9 @@ bool CComboUI::OnKeyDown(unsigned keysym, unsigned modifiers) {
     CloseDropBox();
   } else if (keysym == kKeyUp || keysym == kKeyDown) {
     const int from = keyHighlight_ >= 0 ? keyHighlight_ : curSel_;
-    keyHighlight_ = std::clamp(from + (keysym == kKeyDown ? 1 : -1), 0, GetCount() - 1);
-    HighlightItem(keyHighlight_);
+    const int next = std::clamp(from + (keysym == kKeyDown ? 1 : -1), 0, GetCount() - 1);
+    HighlightItem(next);
+    keyHighlight_ = next;
     ScrollItemIntoView(keyHighlight_);
   } else if (keysym == kKeyReturn || keysym == kKeyPadEnter) {
     ChooseItem(keyHighlight_ >= 0 ? keyHighlight_ : curSel_);
@@ -165,10 +166,23 @@ bool CComboUI::DoAction() {
   return true;
 }
 
+int CComboUI::ActiveItem() const {
+  if (!IsDropBoxOpen()) return curSel_;
+  for (int i = 0; i < GetCount(); ++i) {
+    if (const CListLabelElementUI* item = Item(i); item && item->IsHighlighted()) return i;
+  }
+  return keyHighlight_ >= 0 ? keyHighlight_ : curSel_;
+}
+
 void CComboUI::DescribeAccessible(AccessibleNode& node) const {
   CContainerUI::DescribeAccessible(node);
   if (node.name.empty() && GetItemAt(curSel_)) node.name = GetItemAt(curSel_)->GetText();
   node.states.expanded = IsDropBoxOpen();
+  // One focus at a time: the open list's item takes it from the combo, which gets it back as the box
+  // closes, as a toolkit's own combo does.
+  const int active = ActiveItem();
+  const bool itemFocused = node.states.focused && IsDropBoxOpen() && GetItemAt(active);
+  if (itemFocused) node.states.focused = false;
   AccessibleNode list;
   list.id = node.id + 1;  // controls are aligned, so the address after the combo's names no other node
   list.role = AccessibleRole::kList;
@@ -178,6 +192,8 @@ void CComboUI::DescribeAccessible(AccessibleNode& node) const {
     AccessibleNode item;
     GetItemAt(i)->DescribeAccessible(item);
     item.states.showing = IsDropBoxOpen();
+    item.states.selected = i == active;
+    item.states.focused = itemFocused && i == active;
     list.children.push_back(std::move(item));
   }
   node.children.push_back(std::move(list));
@@ -204,6 +220,7 @@ void CComboUI::OpenDropBox() {
   Context()->Invalidate(DropBoxArea());
   Invalidate();
   Changed(AccessibleChange::kState);
+  Changed(AccessibleChange::kFocus);
 }
 
 void CComboUI::CloseDropBox() {
@@ -216,6 +233,7 @@ void CComboUI::CloseDropBox() {
   }
   Invalidate();
   Changed(AccessibleChange::kState);
+  Changed(AccessibleChange::kFocus);
 }
 
 // As tall as the items need, at most the drop box size; as wide as the combo unless a width is given.
@@ -267,9 +285,14 @@ int CComboUI::ItemIndexAt(Point point) const {
 }
 
 void CComboUI::HighlightItem(int index) {
+  const int before = ActiveItem();
   for (int i = 0; i < GetCount(); ++i) {
     if (CListLabelElementUI* item = Item(i)) item->SetHighlighted(i == index);
   }
+  // The selected and focused item follows the highlight (see ActiveItem).
+  if (ActiveItem() == before) return;
+  Changed(AccessibleChange::kState);
+  Changed(AccessibleChange::kFocus);
 }
 
 void CComboUI::ChooseItem(int index) {

@@ -40,7 +40,8 @@ class CComboUI : public CContainerUI {
   bool OnKeyDown(unsigned keysym, unsigned modifiers) override;
   // Opens or closes the drop box, as a click does.
   bool DoAction() override;
-  // Named by its "tooltip", else by the selected item; one list child holds the items.
+  // Named by its "tooltip", else by the selected item; one list child holds the items. While the drop box
+  // is open, the item the keys or the pointer would choose next is the selected and focused one.
   void DescribeAccessible(AccessibleNode& node) const override;
 
   bool IsDropBoxOpen() const;
@@ -60,6 +61,9 @@ class CComboUI : public CContainerUI {
 
  private:
   CListLabelElementUI* Item(int index) const;
+  // The item a screen reader is told is selected: in the open drop box the highlighted one (else the one
+  // the keys last moved to), otherwise the chosen one; -1 when none.
+  int ActiveItem() const;
   // The drop box without its top and bottom insets: where items show.
   Rect DropBoxItemsArea() const;
   Edges DropBoxInset() const;

@@ -17,6 +17,7 @@ class CListLabelElementUI : public CLabelUI {
   void SetSelected(bool selected);
   bool IsSelected() const { return selected_; }
   void SetHighlighted(bool highlighted);
+  bool IsHighlighted() const { return highlighted_; }
   // The list's item font (when the item has none of its own) and item alignment.
   void AdoptListStyle(int font, std::optional<HAlign> align);
 

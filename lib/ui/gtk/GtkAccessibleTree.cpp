@@ -17,6 +17,10 @@ constexpr unsigned Bit(AccessibleChange change) {
   return 1u << static_cast<unsigned>(change);
 }
 
+bool HoldsObject(const std::vector<AtkObject*>& objects, AtkObject* object) {
+  return std::find(objects.begin(), objects.end(), object) != objects.end();
+}
+
 // The object's state takes its new value, and ATK hears of it once per ATK state that stands for it.
 void NotifyState(AtkObject* object, bool& kept, bool now, std::initializer_list<AtkStateType> states) {
   if (kept == now) return;
@@ -24,8 +28,10 @@ void NotifyState(AtkObject* object, bool& kept, bool now, std::initializer_list<
   for (const AtkStateType state : states) atk_object_notify_state_change(object, state, now);
 }
 
-// Compares one object with its node as read now, for the kinds of change announced.
-void AnnounceOn(AtkObject* object, const AccessibleNode& node, unsigned kinds) {
+// Compares one object with its node as read now, for the kinds of change announced. The parent of an
+// object whose selected state changed joins `reselected`.
+void AnnounceOn(AtkObject* object, const AccessibleNode& node, unsigned kinds,
+                std::vector<AtkObject*>& reselected) {
   AccessibleNode& kept = ControlDataOf(object).node;
   if ((kinds & Bit(AccessibleChange::kName)) && kept.name != node.name) {
     kept.name = node.name;
@@ -37,6 +43,8 @@ void AnnounceOn(AtkObject* object, const AccessibleNode& node, unsigned kinds) {
     NotifyState(object, s.enabled, n.enabled, {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE});
     NotifyState(object, s.showing, n.showing, {ATK_STATE_VISIBLE, ATK_STATE_SHOWING});
     NotifyState(object, s.focusable, n.focusable, {ATK_STATE_FOCUSABLE});
+    AtkObject* parent = atk_object_get_parent(object);
+    if (s.selected != n.selected && parent && !HoldsObject(reselected, parent)) reselected.push_back(parent);
     NotifyState(object, s.selected, n.selected, {ATK_STATE_SELECTED});
     NotifyState(object, s.expanded, n.expanded, {ATK_STATE_EXPANDED});
   }
@@ -146,7 +154,10 @@ void AtkTree::Refresh(unsigned kinds) {
   if (refreshing_) return;
   refreshing_ = true;
   while (pending_ != 0 && events_) {
-    const unsigned now = std::exchange(pending_, 0u);
+    unsigned now = std::exchange(pending_, 0u);
+    const bool announced = (now & Bit(AccessibleChange::kAnnouncement)) != 0;
+    // The notification may be new, and its text is.
+    if (announced) now |= Bit(AccessibleChange::kChildren) | Bit(AccessibleChange::kName);
     const AccessibleNode tree = events_->OnAccessibleTree();
     if (now & Bit(AccessibleChange::kChildren)) {
       std::set<std::uintptr_t> seen;
@@ -162,7 +173,23 @@ void AtkTree::Refresh(unsigned kinds) {
       }
     }
     CompareWindow(tree, now);
-    Compare(tree.children, now);
+    std::vector<AtkObject*> reselected;
+    Compare(tree.children, now, reselected);
+    // A list's selection is its combo's too.
+    for (AtkObject* list : reselected) {
+      g_signal_emit_by_name(list, "selection-changed");
+      AtkObject* combo = atk_object_get_parent(list);
+      if (combo && ATK_IS_SELECTION(combo) && !HoldsObject(reselected, combo))
+        g_signal_emit_by_name(combo, "selection-changed");
+    }
+    // Screen readers speak a notification as it shows.
+    if (announced) {
+      for (const AccessibleNode& node : tree.children) {
+        const auto found = objects_.find(node.id);
+        if (node.role == AccessibleRole::kNotification && found != objects_.end())
+          atk_object_notify_state_change(found->second, ATK_STATE_SHOWING, TRUE);
+      }
+    }
   }
   refreshing_ = false;
 }
@@ -225,11 +252,12 @@ void AtkTree::CompareWindow(const AccessibleNode& root, unsigned kinds) {
     NotifyState(window_, windowNode_.states.modal, root.states.modal, {ATK_STATE_MODAL});
 }
 
-void AtkTree::Compare(const std::vector<AccessibleNode>& nodes, unsigned kinds) {
+void AtkTree::Compare(const std::vector<AccessibleNode>& nodes, unsigned kinds,
+                      std::vector<AtkObject*>& reselected) {
   for (const AccessibleNode& node : nodes) {
     const auto found = objects_.find(node.id);
-    if (found != objects_.end()) AnnounceOn(found->second, node, kinds);
-    Compare(node.children, kinds);
+    if (found != objects_.end()) AnnounceOn(found->second, node, kinds, reselected);
+    Compare(node.children, kinds, reselected);
   }
 }
 

@@ -22,9 +22,11 @@ namespace ui {
 //   kChildren  children-changed::add and ::remove on the parent (new objects made, gone ones defunct;
 //              roles, places and bounds follow without a signal)
 //   kName      property-change::accessible-name
-//   kState     state-change:: enabled and sensitive, visible and showing, focusable, selected, expanded
+//   kState     state-change:: enabled and sensitive, visible and showing, focusable, selected, expanded;
+//              selection-changed on the list of an item whose selected state changed, and on its combo
 //   kFocus     state-change::focused, on the object that lost the focus and on the one that took it
 //   kValue     property-change::accessible-value and value-changed
+//   kAnnouncement  as kChildren and kName, then state-change::showing on the window's notification
 //
 // The window's own object takes its role, name, description and modal state from the tree's root; a
 // kName change of the window emits property-change::accessible-name and ::accessible-description, a
@@ -60,7 +62,7 @@ class AtkTree {
   std::vector<std::uintptr_t> SyncChildren(AtkObject* parent, const std::vector<std::uintptr_t>& before,
                                            const std::vector<AccessibleNode>& nodes, bool announce,
                                            std::set<std::uintptr_t>& seen);
-  void Compare(const std::vector<AccessibleNode>& nodes, unsigned kinds);
+  void Compare(const std::vector<AccessibleNode>& nodes, unsigned kinds, std::vector<AtkObject*>& reselected);
   void CompareWindow(const AccessibleNode& root, unsigned kinds);
 
   AtkObject* window_;

@@ -6,13 +6,14 @@
 
 #include "ui/gtk/GtkAccessibleTree.h"
 #include "ui/gtk/GtkProgressAccessible.h"
+#include "ui/gtk/GtkSelectionAccessible.h"
 
 namespace ui {
 namespace {
 
 void ControlAccessibleFinalize(GObject* object) {
   delete reinterpret_cast<ControlAccessible*>(object)->data;
-  // Named, not the class's parent: a progress bar's object is one class further down.
+  // Named, not the class's parent: a progress bar's or a combo's object is one class further down.
   G_OBJECT_CLASS(g_type_class_peek(ATK_TYPE_OBJECT))->finalize(object);
 }
 
@@ -118,8 +119,10 @@ G_DEFINE_TYPE_WITH_CODE(ControlAccessible, control_accessible, ATK_TYPE_OBJECT,
                             G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, ComponentInit))
 
 AtkObject* NewControlAccessible(AtkTree& tree, AccessibleRole role) {
-  const GType type =
-      role == AccessibleRole::kProgressBar ? progress_accessible_get_type() : control_accessible_get_type();
+  GType type = control_accessible_get_type();
+  if (role == AccessibleRole::kProgressBar) type = progress_accessible_get_type();
+  if (role == AccessibleRole::kComboBox || role == AccessibleRole::kList)
+    type = selection_accessible_get_type();
   auto* object = ATK_OBJECT(g_object_new(type, nullptr));
   ControlDataOf(object).tree = &tree;
   atk_object_initialize(object, nullptr);
@@ -141,6 +144,8 @@ AtkRole ToAtkRole(AccessibleRole role) {
       return ATK_ROLE_FRAME;
     case AccessibleRole::kDialog:
       return ATK_ROLE_DIALOG;
+    case AccessibleRole::kNotification:
+      return ATK_ROLE_NOTIFICATION;
     case AccessibleRole::kPushButton:
       return ATK_ROLE_PUSH_BUTTON;
     case AccessibleRole::kComboBox:

@@ -33,7 +33,8 @@ struct ControlAccessibleClass {
 
 GType control_accessible_get_type();
 
-// A new object of the tree for a node of this role (a progress bar's object has a value), initialised.
+// A new object of the tree for a node of this role (a progress bar's object has a value, a combo's and a
+// list's a selection), initialised.
 AtkObject* NewControlAccessible(AtkTree& tree, AccessibleRole role);
 ControlData& ControlDataOf(AtkObject* object);
 // Cuts the object off its tree: it reports itself defunct from now on.

@@ -327,6 +327,14 @@ Rect HeadlessWindow::WorkArea() const {
   return host_.workArea_;
 }
 
+void HeadlessWindow::AccessibleChanged(AccessibleChange change, std::uintptr_t id) {
+  accessibleChanges_.push_back({change, id});
+  if (change != AccessibleChange::kAnnouncement) return;
+  for (const AccessibleNode& node : events_.OnAccessibleTree().children) {
+    if (node.id == id) announcements_.push_back(node.name);
+  }
+}
+
 bool HeadlessWindow::HasTimer(unsigned id) const {
   return std::any_of(host_.timers_.begin(), host_.timers_.end(), [&](const HeadlessHost::Timer& t) {
     return !t.action && t.window == this && t.id == id;

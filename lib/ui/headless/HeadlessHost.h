@@ -160,9 +160,7 @@ class HeadlessWindow : public HostWindow {
   void KillTimer(unsigned id) override;
   int MonitorDpi() const override;
   Rect WorkArea() const override;
-  void AccessibleChanged(AccessibleChange change, std::uintptr_t id) override {
-    accessibleChanges_.push_back({change, id});
-  }
+  void AccessibleChanged(AccessibleChange change, std::uintptr_t id) override;
 
   HostWindowEvents& Events() { return events_; }
   const HostWindowParams& Params() const { return params_; }
@@ -181,6 +179,8 @@ class HeadlessWindow : public HostWindow {
     std::uintptr_t id;
   };
   const std::vector<AccessibleEvent>& AccessibleChanges() const { return accessibleChanges_; }
+  // The text of each announcement, in order, as a screen reader would speak it.
+  const std::vector<std::string>& Announcements() const { return announcements_; }
 
  private:
   HeadlessHost& host_;
@@ -196,6 +196,7 @@ class HeadlessWindow : public HostWindow {
   int moveDrags_ = 0;
   int invalidations_ = 0;
   std::vector<AccessibleEvent> accessibleChanges_;
+  std::vector<std::string> announcements_;
 };
 
 }  // namespace ui
