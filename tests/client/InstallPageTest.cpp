@@ -10,6 +10,7 @@
 #include "DownloadFixture.h"
 #include "install/ArchiveMaker.h"
 #include "service/MainWindowLink.h"
+#include "ui/WindowCore.h"
 #include "ui/controls/ProgressUI.h"
 
 namespace wizardtest {
@@ -111,6 +112,7 @@ TEST_F(InstallPageTest, DamagedArchiveFailsAndTheButtonsComeBack) {
   Click("ButtonUnArchive");
   ASSERT_TRUE(PumpUntil([&] { return Text("TextUnArchiveProgress") == kExtractionFailed; }));
   EXPECT_TRUE(Enabled("ButtonUnArchive") && Enabled("ButtonFolder"));
+  EXPECT_EQ(window_->GetCore()->FocusedControl(), Control("ButtonFolder")) << "the folder to extract by hand";
   EXPECT_TRUE(openedLinks_.empty());
 }
 
@@ -118,6 +120,7 @@ TEST_F(InstallPageTest, InstallerIsStartedInTheDownloadFolderEachTimeWhileItIsTh
   ASSERT_NO_FATAL_FAILURE(ReachInstallPage("VellicorSetup.sh", "#!/bin/sh\ntouch installed\n"));
   EXPECT_TRUE(Shown("ButtonInstall"));
   EXPECT_FALSE(Shown("ButtonUnArchive"));
+  EXPECT_EQ(window_->GetCore()->FocusedControl(), Control("ButtonInstall")) << "the page's next action";
   const std::string file = (DownloadFolder() / "VellicorSetup.sh").string();
   const std::string launch = "launch-installer " + file + " in " + DownloadFolder().string();
   Click("ButtonInstall");

@@ -69,6 +69,8 @@ class SignalLog {
   static void OnAdd(AtkObject* object, guint index, gpointer child, gpointer self) {
     auto* log = static_cast<SignalLog*>(self);
     log->lines.push_back(log->Name(object) + " add " + std::to_string(index) + " " + log->Name(child));
+    // What the new object says after its arrival is logged too.
+    log->Watch(static_cast<AtkObject*>(child), "new");
   }
   static void OnRemove(AtkObject* object, guint index, gpointer child, gpointer self) {
     auto* log = static_cast<SignalLog*>(self);
@@ -154,6 +156,21 @@ void Tab(uitest::TestWindow& window) {
   window.GetCore()->OnKey(ui::kKeyTab, 0);
 }
 
+// Every object of the window, the combo's list and items among them, as a window that takes no input
+// (its modal dialog runs) tells them.
+std::vector<std::string> AllDisabled() {
+  std::vector<std::string> lines;
+  for (const Child& child : kChildren) {
+    for (const char* state : {"enabled", "sensitive"})
+      lines.push_back(std::string(child.control) + " state " + state + " off");
+  }
+  for (const char* who : {"Versions.0", "Versions.0.0", "Versions.0.1"}) {
+    for (const char* state : {"enabled", "sensitive"})
+      lines.push_back(std::string(who) + " state " + state + " off");
+  }
+  return lines;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Changes, GtkAccessibleSignalsTest,
     testing::Values(
@@ -184,6 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Versions.0.1 state selected off", "Versions.0.0 state selected on",
                     "Versions property accessible-name"}},
         ChangeCase{"Focus", Tab, {"Btn state focused on"}},
+        ChangeCase{"Insensitive", [](uitest::TestWindow& w) { w.GetCore()->SetSensitive(false); },
+                   AllDisabled()},
         ChangeCase{"FocusMoves",
                    [](uitest::TestWindow& w) {
                      Tab(w);
@@ -203,7 +222,15 @@ INSTANTIATE_TEST_SUITE_P(
                      row->SetAttribute("text", "row");
                      w.FindControl<ui::CVerticalLayoutUI>("List")->Add(row);
                    },
-                   {"window add 4 new"}}),
+                   {"window add 4 new"}},
+        ChangeCase{"AddedFocused",
+                   [](uitest::TestWindow& w) {
+                     auto* row = new ui::CButtonUI;
+                     row->SetAttribute("text", "row");
+                     w.FindControl<ui::CVerticalLayoutUI>("List")->Add(row);
+                     w.SetFocus(row);
+                   },
+                   {"window add 4 new", "new state focused on"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
