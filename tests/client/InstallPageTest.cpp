@@ -32,6 +32,28 @@ std::string ArchiveBytes(testarchive::Format format, const std::vector<testarchi
   return testarchive::ReadBytes(file);
 }
 
+// The shown labels of a page without a name: a screen reader would say "label" alone.
+std::vector<std::string> UnnamedLabels(const ui::AccessibleNode& tree) {
+  std::vector<std::string> out;
+  for (const ui::AccessibleNode& node : tree.children) {
+    if (node.role == ui::AccessibleRole::kLabel && node.states.showing && node.name.empty())
+      out.push_back(std::to_string(node.bounds.x) + "," + std::to_string(node.bounds.y));
+  }
+  return out;
+}
+
+// A label with no text yet (the free-space message, the progress texts) is named by what it is for.
+TEST_F(InstallPageTest, EveryLabelOfTheDownloadAndInstallPagesHasAName) {
+  const std::string archive = ArchiveBytes(testarchive::Format::kZip, {File("Vellicor/a.bin", "a")});
+  ASSERT_NO_FATAL_FAILURE(ReachDownloadPage("Vellicor.zip", archive.size()));
+  EXPECT_EQ(UnnamedLabels(window_->GetCore()->OnAccessibleTree()), std::vector<std::string>{});
+  server_.Answer("/files/Vellicor.zip", support::Reply::File(archive));
+  Click("ButtonDownload");
+  ASSERT_TRUE(PumpUntil([] { return g_currentPage == PAGE_INSTALL; })) << Text("TextDownloadProgress");
+  LetWorkersFinish();
+  EXPECT_EQ(UnnamedLabels(window_->GetCore()->OnAccessibleTree()), std::vector<std::string>{});
+}
+
 TEST_F(InstallPageTest, ArchiveIsExtractedIntoTheDownloadFolderAndItsGameFolderOpens) {
   const std::string archive = ArchiveBytes(
       testarchive::Format::kZip, {Folder("Vellicor/"), File("Vellicor/game.bin", std::string(300000, 'g')),
