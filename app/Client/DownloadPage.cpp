@@ -32,6 +32,7 @@ void DownloadPage::Enter() {
   m_editFolder->SetEnabled(true);
   m_buttonBrowse->SetEnabled(true);
   m_buttonDownload->SetEnabled(true);
+  m_buttonDownload->SetFocus();
   m_textDownloadProgress->SetText("");
   m_downloadProgress->SetValue(0);
   // A folder proposed on an earlier visit, or chosen by the player, stays.

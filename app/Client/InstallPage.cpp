@@ -57,6 +57,7 @@ void InstallPage::Enter() {
   m_buttonUnArchive->SetVisible(archive);
   m_buttonUnArchive->SetEnabled(true);
   m_buttonFolder->SetEnabled(true);
+  (archive ? m_buttonUnArchive : m_buttonInstall)->SetFocus();
   m_textUnArchiveProgress->SetText("");
   m_unArchiveProgress->SetValue(0);
 }
@@ -91,6 +92,7 @@ void InstallPage::OnExtractionProgress(int percent) {
 void InstallPage::OnExtractionDone() {
   m_buttonUnArchive->SetEnabled(true);
   m_buttonFolder->SetEnabled(true);
+  m_buttonFolder->SetFocus();
   m_textUnArchiveProgress->SetText("解压完成，打开下载文件夹开始游戏");
   // The game's folder is named like the archive without its last extension ("game.7z.exe" gives
   // "game.7z"); it opens only when the archive brought such a folder.
@@ -106,5 +108,6 @@ void InstallPage::OnExtractionDone() {
 void InstallPage::OnExtractionFailed() {
   m_buttonUnArchive->SetEnabled(true);
   m_buttonFolder->SetEnabled(true);
+  m_buttonFolder->SetFocus();
   m_textUnArchiveProgress->SetText("解压失败，请退出杀毒软件、检查磁盘剩余空间、打开下载文件夹自行解压");
 }

@@ -7,9 +7,11 @@
 #include "StartPage.h"
 #include "service/CatalogueAtStart.h"
 #include "service/CatalogueRequest.h"
+#include "ui/WindowCore.h"
 #include "ui/controls/ListLabelElementUI.h"
 
 void StartPage::FindControls(const ui::WindowImplBase& window) {
+  m_window = &window;
   m_page1 = window.FindControl<ui::CContainerUI>("Page1");
   m_versionList = window.FindControl<ui::CComboUI>("ComboVersionList");
   m_loadingText = window.FindControl<ui::CButtonUI>("LoadingText");
@@ -36,6 +38,8 @@ void StartPage::ApplyCatalogue(const std::vector<service::VersionItem>& versions
   if (versionsArrived) {
     FillVersionList(versions);
     m_buttonInit->SetVisible(true);
+    // The player starts at the version box, unless the keyboard or the pointer took the focus meanwhile.
+    if (m_window->GetCore()->FocusedControl() == nullptr) m_versionList->SetFocus();
   } else {
     m_buttonRefresh->SetVisible(true);
   }

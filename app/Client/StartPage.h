@@ -32,6 +32,7 @@ class StartPage : public Page {
   void FillVersionList(const std::vector<service::VersionItem>& versions);
   void StartLoading();
 
+  const ui::WindowImplBase* m_window = nullptr;
   ui::CContainerUI* m_page1 = nullptr;
   ui::CComboUI* m_versionList = nullptr;
   ui::CButtonUI* m_loadingText = nullptr;

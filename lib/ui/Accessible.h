@@ -22,6 +22,7 @@ enum class AccessibleRole {
   kProgressBar,
   kImage,
   kLink,
+  kPanel,  // a named group of controls (the hot list): it holds their nodes
 };
 
 struct AccessibleStates {
@@ -52,7 +53,7 @@ struct AccessibleNode {
 enum class AccessibleChange {
   kFocus,     // id: the newly focused node (0: none)
   kName,      // id: the node whose name or text changed; 0: the window's name or description
-  kState,     // id: the node whose states changed (enabled, selected, expanded); 0: the window's (modal)
+  kState,     // id: the node whose states changed (enabled, selected, expanded); 0: the window (modal, input)
   kValue,     // id: the progress bar whose value changed
   kChildren,  // id: the window (0); the set of shown nodes changed
   // id: the window's notification node, which holds a message to speak now (the same text again too);

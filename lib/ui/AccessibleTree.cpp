@@ -10,17 +10,24 @@ void CollectIds(const AccessibleNode& node, std::vector<std::uintptr_t>& out) {
   for (const AccessibleNode& child : node.children) CollectIds(child, out);
 }
 
+// The nodes of the shown controls below `parent`; a panel holds the nodes of its own controls.
+void CollectNodes(const CControlUI& parent, std::vector<AccessibleNode>& out) {
+  WalkControls(parent, [&](const CControlUI& control, int depth) {
+    if (!control.IsVisible()) return WalkStep::kPast;
+    if (depth == 0 || control.GetAccessibleRole() == AccessibleRole::kNone) return WalkStep::kInto;
+    AccessibleNode& node = out.emplace_back();
+    control.DescribeAccessible(node);
+    if (node.role == AccessibleRole::kPanel) CollectNodes(control, node.children);
+    return WalkStep::kPast;
+  });
+}
+
 }  // namespace
 
 AccessibleNode BuildAccessibleTree(const CControlUI& root, AccessibleRole windowRole) {
   AccessibleNode tree;
   tree.role = windowRole;
-  WalkControls(root, [&tree](const CControlUI& control, int) {
-    if (!control.IsVisible()) return WalkStep::kPast;
-    if (control.GetAccessibleRole() == AccessibleRole::kNone) return WalkStep::kInto;
-    control.DescribeAccessible(tree.children.emplace_back());
-    return WalkStep::kPast;
-  });
+  CollectNodes(root, tree.children);
   return tree;
 }
 
@@ -79,6 +86,8 @@ const char* AccessibleRoleName(AccessibleRole role) {
       return "image";
     case AccessibleRole::kLink:
       return "link";
+    case AccessibleRole::kPanel:
+      return "panel";
   }
   return "none";
 }

@@ -10,7 +10,8 @@ namespace ui {
 class CControlUI;
 
 // The accessible tree of a window: the root node (frame or dialog) holds one node per shown control
-// that has a role, in layout order; layout containers are left out and their children lifted up.
+// that has a role, in layout order; layout containers are left out and their children lifted up, and a
+// panel holds the nodes of its own controls.
 AccessibleNode BuildAccessibleTree(const CControlUI& root, AccessibleRole windowRole);
 // The node ids of the tree, depth first, for noticing that the set of shown nodes changed.
 std::vector<std::uintptr_t> AccessibleIds(const AccessibleNode& tree);

@@ -59,6 +59,13 @@ void WindowCore::ResetPointer() {
   SetHot(nullptr);
 }
 
+void WindowCore::SetSensitive(bool sensitive) {
+  if (!sensitive) ResetPointer();
+  if (sensitive == sensitive_) return;
+  sensitive_ = sensitive;
+  Announce(AccessibleChange::kState, 0);
+}
+
 Point WindowCore::ToLogical(int x, int y) const {
   return Point{static_cast<int>(std::floor(x * 100.0 / scale_)),
                static_cast<int>(std::floor(y * 100.0 / scale_))};
@@ -233,10 +240,11 @@ void WindowCore::Settle() {
       std::find_if(now.begin(), now.end(), [&](CControlUI* c) { return !focusable_.count(c); });
   if ((lost || focusParked_) && fresh != now.end()) {
     SetFocus(*fresh);
-    focusParked_ = false;
   } else if (lost) {
-    SetFocus(now.empty() ? nullptr : now.front());
-    focusParked_ = focused_ != nullptr;
+    // Parked on nothing rather than on the first control: a screen reader would name the title buttons,
+    // and Enter there would minimise or close the wizard.
+    SetFocus(nullptr);
+    focusParked_ = true;
   }
   focusable_ = std::unordered_set<CControlUI*>(now.begin(), now.end());
   if (!native_) return;
@@ -259,6 +267,11 @@ void ScaleBounds(AccessibleNode& node, int scale) {
       Rect{ToDevice(r.x, scale), ToDevice(r.y, scale), ToDevice(r.width, scale), ToDevice(r.height, scale)};
   for (AccessibleNode& child : node.children) ScaleBounds(child, scale);
 }
+
+void Disable(AccessibleNode& node) {
+  node.states.enabled = false;
+  for (AccessibleNode& child : node.children) Disable(child);
+}
 }  // namespace
 
 // The notification node's id: the window's text it shows, which no control shares.
@@ -278,7 +291,10 @@ AccessibleNode WindowCore::OnAccessibleTree() {
   tree.description = window_.accessibleDescription_;
   tree.states.modal = window_.modal_;
   const Point size = DeviceSize();
-  for (AccessibleNode& child : tree.children) ScaleBounds(child, scale_);
+  for (AccessibleNode& child : tree.children) {
+    ScaleBounds(child, scale_);
+    if (!sensitive_) Disable(child);
+  }
   tree.bounds = Rect{0, 0, size.x, size.y};
   if (!window_.announcement_.empty()) {
     AccessibleNode& notification = tree.children.emplace_back();
@@ -373,6 +389,8 @@ void WindowCore::SendNotify(const std::string& type, CControlUI* sender) {
 }
 
 void WindowCore::SetFocus(CControlUI* control) {
+  // A control given the focus ends the wait for what appears next.
+  focusParked_ = false;
   if (control == focused_) return;
   if (focused_) focused_->OnFocus(false);
   focused_ = control;

@@ -33,8 +33,8 @@ class WindowImplBase;
 //   other keys      the focused control (Enter and Space press a button, the combo's keys)
 // The focus ring shows from the first key the window acts on until the next press of the pointer.
 // When the focused control stops taking the focus (hidden, disabled, gone), the focus goes to the first
-// control that took none before (what a page change shows), else to the first one, where it waits for
-// the next control to appear (a page that shows its buttons later) unless Tab or the pointer moves it.
+// control that took none before (what a page change shows), else nowhere, and the next control to appear
+// takes it (a page that shows its buttons later) unless Tab, the pointer or the window moves it first.
 class WindowCore : public HostWindowEvents, public ControlContext {
  public:
   WindowCore(WindowImplBase& window, std::unique_ptr<Layout> layout, int scale);
@@ -53,6 +53,9 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   void SetScale(int scale);
   // Drops any press and hover (the window became insensitive).
   void ResetPointer();
+  // An owner takes no input while its modal dialog runs: the pointer is dropped, and screen readers are
+  // told that none of its controls is enabled until it takes input again.
+  void SetSensitive(bool sensitive);
   // The window's own accessible parts changed (kName: its name or description; kState: modal).
   void WindowChanged(AccessibleChange change) { Announce(change, 0); }
 
@@ -118,8 +121,9 @@ class WindowCore : public HostWindowEvents, public ControlContext {
   CControlUI* pushed_ = nullptr;
   CControlUI* focused_ = nullptr;
   bool keyboardUsed_ = false;
+  bool sensitive_ = true;
   bool focusLost_ = false;
-  // The focus went to the first control for want of anything new; what appears next takes it.
+  // The focus went nowhere for want of anything new; what appears next takes it.
   bool focusParked_ = false;
   bool settleDue_ = true;
   std::unordered_set<CControlUI*> focusable_;

@@ -103,7 +103,7 @@ std::uintptr_t WindowImplBase::ShowModal() {
   closeResult_ = 0;
   HostWindow* ownerNative = owner_ ? owner_->GetHostWindow() : nullptr;
   if (ownerNative) {
-    owner_->GetCore()->ResetPointer();
+    owner_->GetCore()->SetSensitive(false);
     ownerNative->SetSensitive(false);
   }
   SetModal(true);
@@ -114,6 +114,7 @@ std::uintptr_t WindowImplBase::ShowModal() {
   SetModal(false);
   if (ownerNative && !ownerAlive.expired() && owner_->GetHostWindow() == ownerNative) {
     ownerNative->SetSensitive(true);
+    owner_->GetCore()->SetSensitive(true);
   }
   return closeResult_;
 }

@@ -44,8 +44,8 @@ class AccessibleWindowTest : public WizardTest {
 TEST_F(AccessibleWindowTest, PagesAreToldWithRolesAndNamesAndActionsDoWhatClicksDo) {
   OpenWizard(Catalogue(2, 1, 1));
   EXPECT_EQ(window_->GetCore()->OnAccessibleTree().role, ui::AccessibleRole::kFrame);
-  EXPECT_EQ(Outline(), (Lines{"push button 最小化", "push button 关闭", "image 游戏图片", "link 热门游戏 1",
-                              "combo box 选择游戏版本", "push button 安装游戏"}));
+  EXPECT_EQ(Outline(), (Lines{"push button 最小化", "push button 关闭", "image 游戏图片", "panel 热门游戏",
+                              "link 热门游戏 1", "combo box 选择游戏版本", "push button 安装游戏"}));
 
   server_.Answer("/v1/cv", support::Reply::Json(PaymentAnswer("ORD-1", "pay:1")));
   ASSERT_NE(Named("安装游戏"), 0u);

@@ -10,6 +10,7 @@
 #include "DownloadFixture.h"
 #include "install/ArchiveMaker.h"
 #include "service/MainWindowLink.h"
+#include "ui/WindowCore.h"
 #include "ui/controls/ProgressUI.h"
 
 namespace wizardtest {
@@ -29,6 +30,28 @@ std::string ArchiveBytes(testarchive::Format format, const std::vector<testarchi
   const std::filesystem::path file = folder.path() / "archive";
   EXPECT_TRUE(testarchive::WriteArchive(file, format, entries));
   return testarchive::ReadBytes(file);
+}
+
+// The shown labels of a page without a name: a screen reader would say "label" alone.
+std::vector<std::string> UnnamedLabels(const ui::AccessibleNode& tree) {
+  std::vector<std::string> out;
+  for (const ui::AccessibleNode& node : tree.children) {
+    if (node.role == ui::AccessibleRole::kLabel && node.states.showing && node.name.empty())
+      out.push_back(std::to_string(node.bounds.x) + "," + std::to_string(node.bounds.y));
+  }
+  return out;
+}
+
+// A label with no text yet (the free-space message, the progress texts) is named by what it is for.
+TEST_F(InstallPageTest, EveryLabelOfTheDownloadAndInstallPagesHasAName) {
+  const std::string archive = ArchiveBytes(testarchive::Format::kZip, {File("Vellicor/a.bin", "a")});
+  ASSERT_NO_FATAL_FAILURE(ReachDownloadPage("Vellicor.zip", archive.size()));
+  EXPECT_EQ(UnnamedLabels(window_->GetCore()->OnAccessibleTree()), std::vector<std::string>{});
+  server_.Answer("/files/Vellicor.zip", support::Reply::File(archive));
+  Click("ButtonDownload");
+  ASSERT_TRUE(PumpUntil([] { return g_currentPage == PAGE_INSTALL; })) << Text("TextDownloadProgress");
+  LetWorkersFinish();
+  EXPECT_EQ(UnnamedLabels(window_->GetCore()->OnAccessibleTree()), std::vector<std::string>{});
 }
 
 TEST_F(InstallPageTest, ArchiveIsExtractedIntoTheDownloadFolderAndItsGameFolderOpens) {
@@ -111,6 +134,7 @@ TEST_F(InstallPageTest, DamagedArchiveFailsAndTheButtonsComeBack) {
   Click("ButtonUnArchive");
   ASSERT_TRUE(PumpUntil([&] { return Text("TextUnArchiveProgress") == kExtractionFailed; }));
   EXPECT_TRUE(Enabled("ButtonUnArchive") && Enabled("ButtonFolder"));
+  EXPECT_EQ(window_->GetCore()->FocusedControl(), Control("ButtonFolder")) << "the folder to extract by hand";
   EXPECT_TRUE(openedLinks_.empty());
 }
 
@@ -145,6 +169,7 @@ TEST_F(InstallPageTest, InstallerIsStartedInTheDownloadFolderEachTimeWhileItIsTh
   ASSERT_NO_FATAL_FAILURE(ReachInstallPage("VellicorSetup.sh", "#!/bin/sh\ntouch installed\n"));
   EXPECT_TRUE(Shown("ButtonInstall"));
   EXPECT_FALSE(Shown("ButtonUnArchive"));
+  EXPECT_EQ(window_->GetCore()->FocusedControl(), Control("ButtonInstall")) << "the page's next action";
   const std::string file = (DownloadFolder() / "VellicorSetup.sh").string();
   const std::string launch = "launch-installer " + file + " in " + DownloadFolder().string();
   Click("ButtonInstall");

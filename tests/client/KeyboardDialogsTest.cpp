@@ -129,7 +129,7 @@ TEST_F(KeyboardDialogsTest, EachDialogsFocusOrderFollowsItsLayout) {
 }
 
 // The start button by Enter; the initialisation page has nothing of its own to focus, so the focus waits
-// on the first control until the payment page shows the way back.
+// nowhere (not on the title buttons) until the payment page shows the way back.
 TEST_F(KeyboardDialogsTest, TheFocusOrderOfTheInitialisationAndPaymentPages) {
   OpenWizard(Catalogue(1, 0, 1));
   server_.Answer("/v1/cv", support::Reply::Json(PaymentAnswer("ORD-1", "pay:1")));
@@ -137,7 +137,7 @@ TEST_F(KeyboardDialogsTest, TheFocusOrderOfTheInitialisationAndPaymentPages) {
   host_->Key(*window_, ui::kKeyReturn);
   SettleRequests("/v1/cv", 1);
   ASSERT_EQ(g_currentPage, PAGE_VERSION);
-  EXPECT_EQ(FocusedIn(*window_), "ButtonMin") << "nothing new to focus: the first control";
+  EXPECT_EQ(FocusedIn(*window_), "") << "nothing new to focus: nowhere";
 
   FinishInitialisation();
   ASSERT_EQ(g_currentPage, PAGE_PAYMENT);
@@ -149,18 +149,20 @@ TEST_F(KeyboardDialogsTest, TheFocusOrderOfTheInitialisationAndPaymentPages) {
   EXPECT_EQ(g_currentPage, PAGE_START) << "Space on the way back";
 }
 
-// Hot-list rows are links in the chain; Enter opens one as a click does. Escape changes nothing.
+// Hot-list rows are links in the chain after the page's own controls; Enter opens one as a click does.
+// Escape changes nothing.
 TEST_F(KeyboardDialogsTest, HotListRowsTakeTheFocusAndEscapeChangesNothing) {
   OpenWizard(Catalogue(2, 2, 1));
+  EXPECT_EQ(FocusedIn(*window_), "ComboVersionList") << "the player starts at the version box";
   const Names chain = Cycle(*window_);
   EXPECT_EQ(chain,
-            (Names{"ButtonMin", "ButtonClose", "ButtonHot", "ButtonHot", "ComboVersionList", "ButtonInit"}));
-  // The cycle ended back on the first control.
-  for (int i = 0; i < 2; ++i) host_->Key(*window_, ui::kKeyTab);
+            (Names{"ButtonInit", "ButtonHot", "ButtonHot", "ButtonMin", "ButtonClose", "ComboVersionList"}));
+  // The cycle ended back on the start button; the hot list follows it.
+  host_->Key(*window_, ui::kKeyTab);
   host_->Key(*window_, ui::kKeyReturn);
   EXPECT_EQ(openedLinks_, Names{"https://hot.example/1"});
 
-  for (int i = 0; i < 3; ++i) host_->Key(*window_, ui::kKeyTab);
+  for (int i = 0; i < 5; ++i) host_->Key(*window_, ui::kKeyTab);
   ASSERT_EQ(FocusedIn(*window_), "ButtonInit");
   bool consumed = false;
   host_->Key(*window_, ui::kKeyEscape, &consumed);

@@ -46,6 +46,7 @@ class KeyboardWalkTest : public DownloadPageTest {
 TEST_F(KeyboardWalkTest, FromTheCatalogueToAnExtractedGameWithTheKeyboardAlone) {
   OpenWizard(Catalogue(3, 0));
   window_->SetFolderSearch(search_);
+  EXPECT_EQ(Focused(), "ComboVersionList") << "the player starts at the version box";
   EXPECT_EQ(Sorted(Cycle()), Sorted({"ButtonMin", "ButtonClose", "ComboVersionList", "ButtonInit"}));
 
   // The combo by keyboard: the second version, chosen as a click on it would.
@@ -77,11 +78,11 @@ TEST_F(KeyboardWalkTest, FromTheCatalogueToAnExtractedGameWithTheKeyboardAlone) 
   FinishInitialisation();
   ASSERT_EQ(g_currentPage, PAGE_DOWNLOAD);
 
-  // What the page change showed takes the focus, first in layout order the way back to the catalogue;
+  // The page change puts the focus on the page's next action, not on what comes first in layout order;
   // Tab goes round from there.
-  EXPECT_EQ(Focused(), "ButtonBack");
-  EXPECT_EQ(Cycle(), (Names{"ButtonService", "ButtonBrowse", "ButtonDownload", "ButtonMin", "ButtonClose",
-                            "ButtonBack"}));
+  EXPECT_EQ(Focused(), "ButtonDownload");
+  EXPECT_EQ(Cycle(), (Names{"ButtonMin", "ButtonClose", "ButtonBack", "ButtonService", "ButtonBrowse",
+                            "ButtonDownload"}));
   ASSERT_TRUE(TabTo("ButtonDownload"));
   Key(ui::kKeySpace);
   ASSERT_TRUE(PumpUntil([] { return g_currentPage == PAGE_INSTALL; })) << Text("TextDownloadProgress");
@@ -90,6 +91,7 @@ TEST_F(KeyboardWalkTest, FromTheCatalogueToAnExtractedGameWithTheKeyboardAlone) 
   EXPECT_EQ(Focused(), "ButtonUnArchive");
   Key(ui::kKeyReturn);
   ASSERT_TRUE(PumpUntil([&] { return Enabled("ButtonUnArchive") && Enabled("ButtonFolder"); }));
+  EXPECT_EQ(Focused(), "ButtonFolder") << "after the extraction, the folder to open";
   EXPECT_EQ(testarchive::ReadBytes(DownloadFolder() / "Vellicor" / "game.bin"), "g");
   EXPECT_EQ(openedLinks_, Names{"open-folder " + (DownloadFolder() / "Vellicor").string()});
 }

@@ -80,14 +80,23 @@ TEST_F(ScreenReaderTest, TheTreeNamesThePageAndActionsInstallAndDownloadWithTheB
   EXPECT_TRUE(Has(*tree, "1|push button|最小化|showing,enabled,focusable")) << all;
   EXPECT_TRUE(Has(*tree, "1|push button|关闭|showing,enabled,focusable")) << all;
   EXPECT_TRUE(Has(*tree, "1|image|游戏图片|showing,enabled")) << all;
-  EXPECT_TRUE(Has(*tree, "1|combo box|选择游戏版本|showing,enabled,focusable")) << all;
+  EXPECT_TRUE(Has(*tree, "1|combo box|选择游戏版本|showing,enabled,focusable,focused"))
+      << "the player starts at the version box\n"
+      << all;
   EXPECT_TRUE(Has(*tree, "2|list||")) << all;
   EXPECT_TRUE(Has(*tree, "3|list item|")) << all;
   EXPECT_TRUE(Has(*tree, "1|push button|安装游戏|showing,enabled,focusable")) << all;
   EXPECT_FALSE(Has(*tree, "1|push button||")) << "an unnamed button\n" << all;
 
-  // The button named as ButtonInit's caption starts the version request of the chosen (first) version.
-  ASSERT_TRUE(ScreenReader({"press", "安装游戏"}, seconds(60))) << "no press";
+  // The button named as ButtonInit's caption starts the version request of the chosen (first) version;
+  // the focus events that follow end on the download page's own button, never on the title buttons.
+  const auto focus = ScreenReader({"focus", "安装游戏", "下载游戏", "90"}, seconds(120));
+  ASSERT_TRUE(focus) << "no focus event of the download button";
+  std::string moves;
+  for (const std::string& line : *focus) moves += line + "\n";
+  ASSERT_FALSE(focus->empty());
+  EXPECT_EQ(focus->back(), "push button|下载游戏") << moves;
+  EXPECT_FALSE(Has(*focus, "push button|最小化") || Has(*focus, "push button|关闭")) << moves;
   ASSERT_TRUE(wizard.WaitForRequests("/v1/cv", 1, seconds(60))) << wizard.Failure() << "\n"
                                                                 << ReadText(run_.WorkDir() / "wizard.log");
   ASSERT_TRUE(wizard.WaitForDownloadPage()) << wizard.Failure();

@@ -15,6 +15,10 @@ TITLE is the window's accessible name: the main window's title, a dialog's capti
                                             presses the button named BUTTON, then prints the values of the
                                             showing progress bar named BAR, one per line as they change,
                                             until it reaches 100, goes, or END seconds pass
+    screen_reader.py TITLE focus BUTTON NAME END
+                                            presses the button named BUTTON, then prints "role|name" of each
+                                            object that tells it took the focus (its focus event), until one
+                                            named NAME does, or END seconds pass
 
 Every wait polls its condition within a bound; the exit code is 0 only when the command did its work.
 """
@@ -133,6 +137,28 @@ def press(window, name):
         sys.exit("the action of %r failed" % name)
 
 
+def follow_focus(window, button, name, bound):
+    taken = []
+
+    def on_focus(event):
+        if event.detail1 == 1:
+            taken.append("%s|%s" % (event.source.get_role_name(), event.source.get_name()))
+            print(taken[-1], flush=True)
+
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register("object:state-changed:focused")
+    press(window, button)
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + bound
+    while time.monotonic() < deadline and not any(t.endswith("|" + name) for t in taken):
+        while context.pending():
+            context.iteration(False)
+        time.sleep(POLL)
+    listener.deregister("object:state-changed:focused")
+    if not any(t.endswith("|" + name) for t in taken):
+        sys.exit("no focus event of %r within %s s" % (name, bound))
+
+
 def main(argv):
     title, command = argv[1], argv[2]
     window = find_window(title, 60)
@@ -170,6 +196,9 @@ def main(argv):
                 return 0
             time.sleep(POLL)
         sys.exit("the progress bar did not reach 100 within %s s" % argv[5])
+    if command == "focus":
+        follow_focus(window, argv[3], argv[4], float(argv[5]))
+        return 0
     sys.exit("unknown command %r" % command)
 
 

@@ -249,11 +249,12 @@ TEST_F(AccessibleTest, AModalDialogIsToldWithItsNameDescriptionAndFocus) {
   dialog.SetAccessibleName("温馨提示", "确定退出？");
   // The last control of the chain, so that a focus moved by the window would show.
   dialog.SetFocus(dialog.FindControl("Nine"));
-  ui::AccessibleNode shown;
+  ui::AccessibleNode shown, ownerShown;
   bool nativeModal = false, ringShown = true;
   std::vector<ui::HeadlessWindow::AccessibleEvent> told;
   Host().At(10, [&] {
     shown = dialog.GetCore()->OnAccessibleTree();
+    ownerShown = Tree();
     nativeModal = Host().NativeOf(dialog)->IsModal();
     ringShown = dialog.GetCore()->FocusRingShown();
     EXPECT_EQ(Host().NativeOf(dialog)->Params().title, "Test-Dialog");
@@ -276,6 +277,16 @@ TEST_F(AccessibleTest, AModalDialogIsToldWithItsNameDescriptionAndFocus) {
   EXPECT_TRUE(Has(told, ui::AccessibleChange::kName, 0));
   EXPECT_TRUE(Has(told, ui::AccessibleChange::kState, 0));
   EXPECT_FALSE(Tree().states.modal);
+
+  // The owner's controls are told not enabled while the dialog runs, and enabled again after.
+  const auto enabled = [](const ui::AccessibleNode& tree) {
+    std::size_t n = 0;
+    for (const ui::AccessibleNode& node : tree.children) n += node.states.enabled ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(enabled(ownerShown), 0u);
+  EXPECT_EQ(enabled(Tree()), Tree().children.size());
+  EXPECT_TRUE(Has(Announced(), ui::AccessibleChange::kState, 0));
 }
 
 // What the host is told; the ATK signals the GTK host makes of each kind are checked on a real window in
@@ -301,6 +312,49 @@ TEST_F(AccessibleTest, ChangesAreAnnouncedToTheHost) {
   EXPECT_TRUE(Has(Announced(), ui::AccessibleChange::kChildren, 0));
   EXPECT_EQ(Outline()[4], "push button row") << "in layout order: the list comes before the combo";
   EXPECT_TRUE(Announced().empty()) << "nothing changed since";
+}
+
+// A panel (the wizard's hot list) is a named node that holds the nodes of its rows, and takes no focus.
+TEST_F(AccessibleTest, APanelIsANamedGroupOfItsRows) {
+  auto* list = window_->FindControl<ui::CVerticalLayoutUI>("List");
+  list->SetAttribute("role", "panel");
+  list->SetAttribute("tooltip", "热门");
+  auto* row = new ui::CButtonUI;
+  row->SetAttribute("text", "row");
+  list->Add(row);
+  const ui::AccessibleNode tree = Tree();
+  const ui::AccessibleNode* panel = Find(tree, IdOf(list));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(std::string(ui::AccessibleRoleName(panel->role)) + " " + panel->name, "panel 热门");
+  EXPECT_FALSE(panel->states.focusable);
+  EXPECT_FALSE(panel->hasAction);
+  ASSERT_EQ(panel->children.size(), 1u);
+  EXPECT_EQ(panel->children[0].id, IdOf(row));
+  EXPECT_EQ(Outline()[4], "panel 热门") << "in layout order, its rows under it";
+  EXPECT_EQ(Outline().size(), 10u);
+}
+
+// A focused control that goes with nothing new shown leaves the focus nowhere, and says so, rather than
+// on the first control (the window's title buttons in the wizard); the next control to appear takes it.
+TEST_F(AccessibleTest, AFocusLostForWantOfAnythingNewIsToldAsNoFocus) {
+  Host().Key(*window_, ui::kKeyTab);
+  Announced();
+  window_->FindControl("Btn")->SetEnabled(false);
+  EXPECT_TRUE(Has(Announced(), ui::AccessibleChange::kFocus, 0));
+  const auto focusedIds = [&] {
+    std::vector<std::uintptr_t> ids;
+    for (const ui::AccessibleNode& node : Tree().children) {
+      if (node.states.focused) ids.push_back(node.id);
+    }
+    return ids;
+  };
+  EXPECT_EQ(focusedIds(), std::vector<std::uintptr_t>{});
+
+  auto* row = new ui::CButtonUI;
+  row->SetAttribute("text", "row");
+  window_->FindControl<ui::CVerticalLayoutUI>("List")->Add(row);
+  EXPECT_TRUE(Has(Announced(), ui::AccessibleChange::kFocus, IdOf(row)));
+  EXPECT_EQ(focusedIds(), std::vector<std::uintptr_t>{IdOf(row)});
 }
 
 }  // namespace

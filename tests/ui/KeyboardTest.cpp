@@ -58,6 +58,23 @@ TEST_F(KeyboardTest, TabWalksTheClickableControlsInLayoutOrderAndWraps) {
   EXPECT_EQ(Walk(ui::kKeyLeftTab, ui::kModShift, 3), (V{"PageCorner", "BtnCorner", "Btn"}));
 }
 
+// The rows of a panel (the wizard's hot list) come after every other control, wherever the panel lies.
+TEST_F(KeyboardTest, ThePanelsRowsFollowTheWindowsOwnControls) {
+  using V = std::vector<std::string>;
+  auto* list = window_->FindControl<ui::CVerticalLayoutUI>("List");
+  list->SetAttribute("role", "panel");
+  for (const char* name : {"Row0", "Row1"}) {
+    auto* row = new ui::CButtonUI;
+    row->SetAttribute("name", name);
+    row->SetAttribute("float", "false");
+    row->SetAttribute("height", "30");
+    list->Add(row);
+  }
+  EXPECT_EQ(Walk(ui::kKeyTab, 0, 8),
+            (V{"Btn", "BtnCorner", "PageCorner", "Versions", "Nine", "Row0", "Row1", "Btn"}));
+  EXPECT_EQ(Walk(ui::kKeyLeftTab, ui::kModShift, 2), (V{"Row1", "Row0"}));
+}
+
 TEST_F(KeyboardTest, HiddenAndDisabledControlsAreSkipped) {
   using V = std::vector<std::string>;
   window_->FindControl("Page")->SetVisible(false);
@@ -67,7 +84,8 @@ TEST_F(KeyboardTest, HiddenAndDisabledControlsAreSkipped) {
   EXPECT_EQ(Walk(ui::kKeyTab, 0, 2), (V{"Versions", "Btn"}));
 }
 
-// What a page change shows takes the focus; with nothing new shown, the first control does.
+// What a page change shows takes the focus; with nothing new shown, no control does (the first ones are
+// the window's title buttons, where Enter would minimise or close it).
 TEST_F(KeyboardTest, AFocusedControlThatGoesAwayHandsTheFocusToWhatAppeared) {
   window_->FindControl("Page")->SetVisible(false);
   Walk(ui::kKeyTab, 0, 4);
@@ -76,9 +94,12 @@ TEST_F(KeyboardTest, AFocusedControlThatGoesAwayHandsTheFocusToWhatAppeared) {
   window_->FindControl("Page")->SetVisible(true);
   EXPECT_EQ(Focused(), "PageCorner");
   window_->FindControl("PageCorner")->SetEnabled(false);
-  EXPECT_EQ(Focused(), "Btn");
-  // Parked there for want of anything new: the next control to appear takes the focus, unless Tab
-  // moved it meanwhile.
+  EXPECT_EQ(Focused(), "");
+  const std::size_t notified = window_->notifications.size();
+  Host().Key(*window_, ui::kKeyReturn);
+  EXPECT_EQ(window_->notifications.size(), notified) << "Enter with the focus parked presses nothing";
+  // Parked for want of anything new: the next control to appear takes the focus, unless Tab moved it
+  // meanwhile.
   window_->FindControl("Nine")->SetVisible(true);
   EXPECT_EQ(Focused(), "Nine");
   window_->FindControl("PageCorner")->SetEnabled(true);

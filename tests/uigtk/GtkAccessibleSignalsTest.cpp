@@ -246,6 +246,21 @@ void Tab(uitest::TestWindow& window) {
   window.GetCore()->OnKey(ui::kKeyTab, 0);
 }
 
+// Every object of the window, the combo's list and items among them, as a window that takes no input
+// (its modal dialog runs) tells them.
+std::vector<std::string> AllDisabled() {
+  std::vector<std::string> lines;
+  for (const Child& child : kChildren) {
+    for (const char* state : {"enabled", "sensitive"})
+      lines.push_back(std::string(child.control) + " state " + state + " off");
+  }
+  for (const char* who : {"Versions.0", "Versions.0.0", "Versions.0.1"}) {
+    for (const char* state : {"enabled", "sensitive"})
+      lines.push_back(std::string(who) + " state " + state + " off");
+  }
+  return lines;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Changes, GtkAccessibleSignalsTest,
     testing::Values(
@@ -316,6 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Versions selection-changed",      "Versions.0.0 state focused off",
                     "Versions state focused on"}},
         ChangeCase{"Focus", Tab, {"Btn state focused on"}},
+        ChangeCase{"Insensitive", [](uitest::TestWindow& w) { w.GetCore()->SetSensitive(false); },
+                   AllDisabled()},
         ChangeCase{"FocusMoves",
                    [](uitest::TestWindow& w) {
                      Tab(w);
@@ -347,7 +364,15 @@ INSTANTIATE_TEST_SUITE_P(
                      row->SetAttribute("text", "row");
                      w.FindControl<ui::CVerticalLayoutUI>("List")->Add(row);
                    },
-                   {"window add 4 new"}}),
+                   {"window add 4 new"}},
+        ChangeCase{"AddedFocused",
+                   [](uitest::TestWindow& w) {
+                     auto* row = new ui::CButtonUI;
+                     row->SetAttribute("text", "row");
+                     w.FindControl<ui::CVerticalLayoutUI>("List")->Add(row);
+                     w.SetFocus(row);
+                   },
+                   {"window add 4 new", "new state focused on"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -260,8 +260,8 @@ bool DemoWizard::ExtractUntilOpened(const FolderRecorder& recorder, const std::f
 bool DemoWizard::FocusLastControl(const std::string& name) {
   const auto control = Control(main_, name);
   if (!control) return false;
-  if (!RunTool({"xdotool", "windowfocus", "--sync", std::to_string(main_.x.id), "key", "shift+Tab"}))
-    return Fail("xdotool could not press Shift+Tab");
+  if (!RunTool({"xdotool", "windowfocus", "--sync", std::to_string(main_.x.id), "key", "Tab"}))
+    return Fail("xdotool could not press Tab");
   return Wait("the focus ring round " + name, seconds(10), [&] { return !Shows(main_, *control); });
 }
 

@@ -94,8 +94,8 @@ class DemoWizard {
   // Page 5 of an installer: the install button.
   bool StartInstaller();
 
-  // Shift+Tab on the main window with nothing focused: the focus goes round to the window's last control,
-  // `name`, which then shows the focus ring instead of its idle image alone.
+  // Tab on the main window, which opens with the focus on the version box: the focus goes on to the
+  // window's last control, `name`, which then shows the focus ring instead of its idle image alone.
   bool FocusLastControl(const std::string& name);
 
   // Screenshots "<name>.png" of the main window, and of the main window with a dialog over it.

@@ -51,6 +51,7 @@ bool CControlUI::ApplyAttribute(std::string_view name, std::string_view value) {
     if (value == "label") role_ = AccessibleRole::kLabel;
     if (value == "link") role_ = AccessibleRole::kLink;
     if (value == "button") role_ = AccessibleRole::kPushButton;
+    if (value == "panel") role_ = AccessibleRole::kPanel;
   } else if (name == "userdata") {
     userData_ = std::string(value);
   } else if (name == "bkimage") {
@@ -187,9 +188,14 @@ void CControlUI::OnFocus(bool focused) {
   Invalidate();
 }
 
+void CControlUI::SetFocus() {
+  if (context_) context_->SetFocus(this);
+}
+
 bool CControlUI::TakesKeyboardFocus() const {
   const AccessibleRole role = GetAccessibleRole();
-  return TakesPointer() && role != AccessibleRole::kImage && role != AccessibleRole::kLabel;
+  return TakesPointer() && role != AccessibleRole::kImage && role != AccessibleRole::kLabel &&
+         role != AccessibleRole::kPanel;
 }
 
 bool CControlUI::OnKeyDown(unsigned, unsigned) {

@@ -80,8 +80,11 @@ class CControlUI {
 
   // Keyboard: the window moves the focus with Tab among shown, enabled controls that take it, and hands
   // the other keys to the focused one. A control takes the focus when it takes the pointer, unless the
-  // layout's "role" makes it an image or a label.
+  // layout's "role" makes it an image, a label or a panel.
   virtual bool TakesKeyboardFocus() const;
+  // Asks the window for the keyboard focus (a page's next action, so that a screen reader says it); the
+  // ring shows only once the keyboard is in use.
+  void SetFocus();
   // True when the key was used.
   virtual bool OnKeyDown(unsigned keysym, unsigned modifiers);
   // What a click does (a button's "click", a combo opening its box); false when the control has none.

@@ -64,6 +64,15 @@ AccessibleNode Own(const AccessibleNode& node) {
   return own;
 }
 
+// The id of the focused node under `node`; 0 when none is focused.
+std::uintptr_t FocusedId(const AccessibleNode& node) {
+  for (const AccessibleNode& child : node.children) {
+    if (child.states.focused) return child.id;
+    if (const std::uintptr_t id = FocusedId(child)) return id;
+  }
+  return 0;
+}
+
 bool Holds(const std::vector<std::uintptr_t>& ids, std::uintptr_t id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -160,8 +169,14 @@ void AtkTree::Refresh(unsigned kinds) {
     if (announced) now |= Bit(AccessibleChange::kChildren) | Bit(AccessibleChange::kName);
     const AccessibleNode tree = events_->OnAccessibleTree();
     if (now & Bit(AccessibleChange::kChildren)) {
+      const std::uintptr_t focused = FocusedId(tree);
+      const bool focusedKnown = objects_.count(focused) != 0;
       std::set<std::uintptr_t> seen;
       windowChildren_ = SyncChildren(window_, windowChildren_, tree.children, true, seen);
+      // A control made already focused (a page shown with the focus on its button): its arrival alone
+      // does not tell that the focus is there.
+      if (focused != 0 && !focusedKnown)
+        atk_object_notify_state_change(objects_.at(focused), ATK_STATE_FOCUSED, TRUE);
       for (auto it = objects_.begin(); it != objects_.end();) {
         if (seen.count(it->first)) {
           ++it;

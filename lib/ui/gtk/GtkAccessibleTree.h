@@ -20,7 +20,8 @@ namespace ui {
 //
 //   change     what the objects emit
 //   kChildren  children-changed::add and ::remove on the parent (new objects made, gone ones defunct;
-//              roles, places and bounds follow without a signal)
+//              roles, places and bounds follow without a signal); state-change::focused on a new object
+//              that comes focused
 //   kName      property-change::accessible-name
 //   kState     state-change:: enabled and sensitive, visible and showing, focusable, selected, expanded;
 //              selection-changed on the list of an item whose selected state changed, and on its combo

@@ -162,6 +162,8 @@ AtkRole ToAtkRole(AccessibleRole role) {
       return ATK_ROLE_IMAGE;
     case AccessibleRole::kLink:
       return ATK_ROLE_LINK;
+    case AccessibleRole::kPanel:
+      return ATK_ROLE_PANEL;
     case AccessibleRole::kNone:
       break;
   }
