@@ -82,19 +82,21 @@ ExtractionOutcome ExtractionTest::Extract(const std::filesystem::path& archive,
     if (onProgress) onProgress(percent);
   });
   // The archive lies in the download folder, as a download leaves it, and both are the plain user's: as
-  // root the worker and its child run as that user, since a folder is held only by its owner.
+  // root the worker and its child run as that user, since a folder is held only by its owner. Real and
+  // effective IDs alike (root kept only as the saved one, to come back): a child started with a real ID
+  // that differs from its effective one could not be traced, and the leak checker traces it at its exit.
   EXPECT_EQ(archive.parent_path(), download_);
   const bool asRoot = geteuid() == 0;
   if (asRoot) {
     lchown(archive.c_str(), kPlainUser, kPlainUser);
-    EXPECT_EQ(setegid(kPlainUser), 0);
-    EXPECT_EQ(seteuid(kPlainUser), 0);
+    EXPECT_EQ(setresgid(kPlainUser, kPlainUser, 0), 0);
+    EXPECT_EQ(setresuid(kPlainUser, kPlainUser, 0), 0);
   }
   EXPECT_TRUE(StartExtraction(install::HeldFolder::Open(download_.string()), archive.filename().string()));
   EXPECT_TRUE(window.PumpUntil([] { return platform::RunningWorkers() == 0; }, std::chrono::seconds(60)));
   if (asRoot) {
-    EXPECT_EQ(seteuid(0), 0);
-    EXPECT_EQ(setegid(0), 0);
+    EXPECT_EQ(setresuid(0, 0, 0), 0);
+    EXPECT_EQ(setresgid(0, 0, 0), 0);
   }
   return outcome;
 }
