@@ -35,14 +35,25 @@ enum : unsigned char { kExtracted = 0, kFailed = 1 };
 
 constexpr long kPidfdOpen = 434;  // the same number on every architecture
 
-bool SendRequest(int socket, const std::string& name, const std::array<int, 3>& fds) {
-  iovec text{const_cast<char*>(name.data()), name.size()};
+// A message of one text part with room for a request's three descriptors, sent or received in place.
+struct RequestMessage {
+  explicit RequestMessage(iovec text) : text(text) {
+    message.msg_iov = &this->text;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+  }
+  RequestMessage(const RequestMessage&) = delete;
+  RequestMessage& operator=(const RequestMessage&) = delete;
+
+  iovec text;
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 3)] = {};
   msghdr message{};
-  message.msg_iov = &text;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
+};
+
+bool SendRequest(int socket, const std::string& name, const std::array<int, 3>& fds) {
+  RequestMessage request(iovec{const_cast<char*>(name.data()), name.size()});
+  msghdr& message = request.message;
   cmsghdr* header = CMSG_FIRSTHDR(&message);
   header->cmsg_level = SOL_SOCKET;
   header->cmsg_type = SCM_RIGHTS;
@@ -56,13 +67,8 @@ bool SendRequest(int socket, const std::string& name, const std::array<int, 3>& 
 // closed.
 bool ReceiveRequest(int socket, std::string& name, std::array<int, 3>& fds, bool& wellFormed) {
   char text[NAME_MAX + 1];
-  iovec into{text, sizeof text};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 3)] = {};
-  msghdr message{};
-  message.msg_iov = &into;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
+  RequestMessage request(iovec{text, sizeof text});
+  msghdr& message = request.message;
   const ssize_t length = recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
   if (length <= 0) return length < 0 && errno == EINTR;
   name.assign(text, static_cast<std::size_t>(length));
