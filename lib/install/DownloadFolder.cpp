@@ -1,5 +1,6 @@
 #include "install/DownloadFolder.h"
 
+#include "install/HeldFolder.h"
 #include "platform/Mounts.h"
 
 #include <sys/stat.h>
@@ -31,8 +32,7 @@ bool MayWriteInto(const fs::path& folder) {
 // drive (a 1777 data partition, a vfat or NTFS mount of mode 0777) another user could otherwise swap the
 // downloaded installer before the player starts it. lstat, so a link in its place is not followed.
 bool IsPlayersOwnFolder(const fs::path& folder, const struct stat& info) {
-  return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
-         MayWriteInto(folder);
+  return S_ISDIR(info.st_mode) && IsPlayersOwn(info) && MayWriteInto(folder);
 }
 
 // File systems without Unix modes of their own (FAT, exFAT, NTFS, and such drives through FUSE): every
@@ -53,8 +53,7 @@ bool NewFolderWouldBePlayersOwn(const fs::path& parent) {
   if (statfs(parent.c_str(), &volume) != 0) return false;
   if (!KeepsNoModes(volume)) return true;
   struct stat info {};
-  return stat(parent.c_str(), &info) == 0 && info.st_uid == geteuid() &&
-         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  return stat(parent.c_str(), &info) == 0 && IsPlayersOwn(info);
 }
 
 // The download folder inside `parent` can be used when it is the player's own folder (above), or when it

@@ -26,9 +26,13 @@ UniqueFd OpenOrCreateFolder(int parent, const std::string& name, bool last) {
 
 }  // namespace
 
+bool IsPlayersOwn(const struct stat& info) {
+  return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool IsPlayersOwn(int fd) {
   struct stat info {};
-  return fstat(fd, &info) == 0 && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  return fstat(fd, &info) == 0 && IsPlayersOwn(info);
 }
 
 std::shared_ptr<const HeldFolder> HeldFolder::Open(const std::string& path) {
@@ -62,7 +66,7 @@ UniqueFd HeldFolder::OpenOwnFile(const std::string& name) const {
   // O_NONBLOCK: a FIFO put in the file's place must not hold the caller in open().
   UniqueFd file(openat(fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat info {};
-  if (!file || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || !IsPlayersOwn(file.get())) {
+  if (!file || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || !IsPlayersOwn(info)) {
     return UniqueFd();
   }
   return file;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -48,7 +50,9 @@ class HeldFolder {
   std::string path_;
 };
 
-// True for a folder or file that the player owns and that neither group nor others may write to.
+// True for a folder or file (its status, or its descriptor) that the player (the effective user) owns and
+// that neither group nor others may write to.
+bool IsPlayersOwn(const struct stat& info);
 bool IsPlayersOwn(int fd);
 
 }  // namespace install
