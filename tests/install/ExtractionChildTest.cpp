@@ -38,6 +38,12 @@ std::string Noise(std::size_t size) {
   return bytes;
 }
 
+// The trees are compared with their files' times, so a copy keeps the original's.
+void CopyWithItsTime(const fs::path& from, const fs::path& to) {
+  fs::copy_file(from, to);
+  fs::last_write_time(to, fs::last_write_time(from));
+}
+
 class ExtractionChildTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +53,7 @@ class ExtractionChildTest : public ::testing::Test {
     ASSERT_TRUE(WriteArchive(inChild_ / "game.zip", Format::kZip,
                              {Folder("game"), File("game/a.txt", std::string(300000, 'a')),
                               File("game/b.bin", Noise(2 << 20)), Symlink("game/c", "a.txt")}));
-    fs::copy_file(inChild_ / "game.zip", here_ / "game.zip");
+    CopyWithItsTime(inChild_ / "game.zip", here_ / "game.zip");
     folder_ = install::HeldFolder::Open(inChild_.string());
     ASSERT_TRUE(folder_);
   }
@@ -133,7 +139,7 @@ TEST_F(ExtractionChildTest, TheZygotesChildrenExtractFailOnACrashStopWhenAskedAn
   enum : int { kDone, kNoZygote, kFailedThrough, kCrashNotFailed, kStopNotFailed, kNoFallback };
   ASSERT_TRUE(
       WriteArchive(inChild_ / "big.zip", Format::kZip, {File("big/zeros.bin", std::string(64 << 20, '\0'))}));
-  fs::copy_file(inChild_ / "big.zip", here_ / "big.zip");
+  CopyWithItsTime(inChild_ / "big.zip", here_ / "big.zip");
   const std::string none = (temp_.path() / "none").string();
   EXPECT_EQ(InChild([&] {
               if (!install::StartExtractionZygote()) return int{kNoZygote};
