@@ -87,10 +87,14 @@ targets_of_label() {
     <(ninja -C "$dir" -t targets all | sed -n 's/^\([A-Za-z0-9_.-]*\): .*/\1/p' | sort -u)
 }
 
+# Each build compiles a target's sources a few files to a unit (CMake's unity build): the headers each file
+# shares with its neighbours are read and compiled once per unit, which roughly halves the builds'
+# processor time. The everyday build keeps a unit per file, where a missing include still shows.
+unity=-DCMAKE_UNITY_BUILD=ON
 run() {
   local dir=$1 label=$2
   shift 2
-  timed "$dir configure" cmake -S . -B "$dir" -G Ninja -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
+  timed "$dir configure" cmake -S . -B "$dir" -G Ninja -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$unity" "$@" >/dev/null
   if [ -n "$label" ]; then
     # shellcheck disable=SC2046
     timed "$dir build" cmake --build "$dir" -j "$jobs" --target $(targets_of_label "$dir" "$label")
@@ -113,7 +117,7 @@ skin="$PWD/build/skin/skin.zip"
 # against the demo service trusted through the roots' system stores. Beside the sanitizer builds, once
 # its build root is there.
 in_background "the player's executable" build-player/logs/executable.log bash scripts/build-player.sh \
-  --out build-player/demo --skin "$skin" -DWIZARD_API_HOST=127.0.0.1:47443 -DWIZARD_CA_BUNDLE=
+  --out build-player/demo --skin "$skin" "$unity" -DWIZARD_API_HOST=127.0.0.1:47443 -DWIZARD_CA_BUNDLE=
 run build-asan sanitize -DCMAKE_BUILD_TYPE=Debug -DWIZARD_ASAN=ON -DWIZARD_PREBUILT_SKIN="$skin"
 run build-tsan threads -DCMAKE_BUILD_TYPE=Debug -DWIZARD_TSAN=ON -DWIZARD_PREBUILT_SKIN="$skin"
 run build-fuzz fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIZARD_FUZZ=ON -DWIZARD_PREBUILT_SKIN="$skin" \

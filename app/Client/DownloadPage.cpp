@@ -13,7 +13,7 @@ namespace {
 
 const char kChooseFolderPrompt[] = "请选择下载文件夹";
 const char kChooseFolderTitle[] = "选择下载文件夹";
-const char kProgressPrefix[] = "下载进度";
+const char kDownloadProgressPrefix[] = "下载进度";
 
 }  // namespace
 
@@ -76,7 +76,7 @@ void DownloadPage::OnStartDownload() {
 }
 
 void DownloadPage::OnDownloadProgress(int percent) {
-  ShowPercent(m_textDownloadProgress, kProgressPrefix, m_downloadProgress, percent);
+  ShowPercent(m_textDownloadProgress, kDownloadProgressPrefix, m_downloadProgress, percent);
 }
 
 void DownloadPage::OnDownloadFailed() {

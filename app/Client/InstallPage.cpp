@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kProgressPrefix[] = "解压进度";
+const char kExtractionProgressPrefix[] = "解压进度";
 
 // The downloaded file's name in the held download folder, while something has that name there. The player
 // may have moved or deleted it since: then the page's buttons do nothing; whatever stands in its place is
@@ -86,7 +86,7 @@ void InstallPage::OnOpenFolder() {
 }
 
 void InstallPage::OnExtractionProgress(int percent) {
-  ShowPercent(m_textUnArchiveProgress, kProgressPrefix, m_unArchiveProgress, percent);
+  ShowPercent(m_textUnArchiveProgress, kExtractionProgressPrefix, m_unArchiveProgress, percent);
 }
 
 void InstallPage::OnExtractionDone() {

@@ -20,10 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 using support::Reply;
 
-const char kDownloadFailed[] = "下载失败，请退出杀毒软件、检查网络连接、检查磁盘剩余空间、选择非系统文件夹";
 const char kFilePath[] = "/files/Vellicor.zip";
 
-enum class Fault {
+enum class DownloadFault {
   kDroppedMidDownload,         // the connection closes after a quarter of the announced file
   kEndsShortOfItsLength,       // the body ends, and the connection with it, before the Content-Length
   kAcceptsAndNeverAnswers,     // the request is read, and then nothing comes back
@@ -32,13 +31,13 @@ enum class Fault {
   kCertificateForAnotherName,  // a redirect to a trusted server whose certificate names only other.example
 };
 
-const NamedFault<Fault> kFaults[] = {
-    {Fault::kDroppedMidDownload, "DroppedMidDownload"},
-    {Fault::kEndsShortOfItsLength, "EndsShortOfItsLength"},
-    {Fault::kAcceptsAndNeverAnswers, "AcceptsAndNeverAnswers"},
-    {Fault::kNeverHandshakes, "NeverHandshakes"},
-    {Fault::kRedirectLoop, "RedirectLoop"},
-    {Fault::kCertificateForAnotherName, "CertificateForAnotherName"},
+const NamedFault<DownloadFault> kDownloadFaults[] = {
+    {DownloadFault::kDroppedMidDownload, "DroppedMidDownload"},
+    {DownloadFault::kEndsShortOfItsLength, "EndsShortOfItsLength"},
+    {DownloadFault::kAcceptsAndNeverAnswers, "AcceptsAndNeverAnswers"},
+    {DownloadFault::kNeverHandshakes, "NeverHandshakes"},
+    {DownloadFault::kRedirectLoop, "RedirectLoop"},
+    {DownloadFault::kCertificateForAnotherName, "CertificateForAnotherName"},
 };
 
 std::string Bytes(std::size_t size) {
@@ -47,7 +46,8 @@ std::string Bytes(std::size_t size) {
   return bytes;
 }
 
-class DownloadFaultTest : public DownloadPageTest, public ::testing::WithParamInterface<NamedFault<Fault>> {
+class DownloadFaultTest : public DownloadPageTest,
+                          public ::testing::WithParamInterface<NamedFault<DownloadFault>> {
  protected:
   void SetUp() override {
     DownloadPageTest::SetUp();
@@ -68,24 +68,24 @@ class DownloadFaultTest : public DownloadPageTest, public ::testing::WithParamIn
 
   Reply FaultyReply() {
     switch (GetParam().fault) {
-      case Fault::kDroppedMidDownload: {
+      case DownloadFault::kDroppedMidDownload: {
         Reply reply = Reply::File(file_);
         reply.dropAfter = file_.size() / 4;
         return reply;
       }
-      case Fault::kEndsShortOfItsLength: {
+      case DownloadFault::kEndsShortOfItsLength: {
         Reply reply = Reply::File(file_.substr(0, file_.size() - 1));
         reply.announcedLength = file_.size();
         reply.dropAfter = file_.size() - 1;
         return reply;
       }
-      case Fault::kAcceptsAndNeverAnswers:
+      case DownloadFault::kAcceptsAndNeverAnswers:
         return Reply::Stall();
-      case Fault::kNeverHandshakes:
+      case DownloadFault::kNeverHandshakes:
         return Reply::Redirect("https://" + silent_.HostAndPort() + kFilePath, 302);
-      case Fault::kRedirectLoop:
+      case DownloadFault::kRedirectLoop:
         return Reply::Redirect(kFilePath, 302);
-      case Fault::kCertificateForAnotherName:
+      case DownloadFault::kCertificateForAnotherName:
         otherName_.Answer(kFilePath, Reply::File(file_));
         return Reply::Redirect(otherName_.Url(kFilePath), 302);
     }
@@ -108,7 +108,7 @@ TEST_P(DownloadFaultTest, PageSaysFailedAndTheNextAttemptBringsTheWholeFile) {
   EXPECT_EQ(g_currentPage, PAGE_DOWNLOAD);
   EXPECT_TRUE(Enabled("EditFolder") && Enabled("ButtonBrowse") && Enabled("ButtonDownload"));
   EXPECT_LT(Control<ui::CProgressUI>("DownloadProgress")->GetValue(), 100);
-  if (GetParam().fault == Fault::kCertificateForAnotherName) {
+  if (GetParam().fault == DownloadFault::kCertificateForAnotherName) {
     EXPECT_TRUE(otherName_.RequestsTo(kFilePath).empty());
   }
 
@@ -120,7 +120,7 @@ TEST_P(DownloadFaultTest, PageSaysFailedAndTheNextAttemptBringsTheWholeFile) {
   EXPECT_EQ(Text("TextDownloadProgress"), "下载进度100%");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, DownloadFaultTest, ::testing::ValuesIn(kFaults), FaultName());
+INSTANTIATE_TEST_SUITE_P(Faults, DownloadFaultTest, ::testing::ValuesIn(kDownloadFaults), FaultName());
 
 // Bytes past the announced length are not the file: the transfer keeps to the length, the page never
 // shows more than 100 % and goes on to the install page with exactly the announced bytes.

@@ -10,6 +10,12 @@
 
 namespace wizardtest {
 
+// What the download and install pages show when the download or the extraction fails.
+inline constexpr char kDownloadFailed[] =
+    "下载失败，请退出杀毒软件、检查网络连接、检查磁盘剩余空间、选择非系统文件夹";
+inline constexpr char kExtractionFailed[] =
+    "解压失败，请退出杀毒软件、检查磁盘剩余空间、打开下载文件夹自行解压";
+
 // The wizard walked to its download page with a free version whose file the loopback server serves, and
 // a home folder of the test's own where the default download folder is proposed.
 class DownloadPageTest : public WizardTest {

@@ -16,7 +16,6 @@ namespace wizardtest {
 namespace {
 
 const char kFreeSpaceMessage[] = "磁盘剩余空间不足，确保磁盘剩余空间大于1.50GB，请更换目录或清理磁盘后重试";
-const char kDownloadFailed[] = "下载失败，请退出杀毒软件、检查网络连接、检查磁盘剩余空间、选择非系统文件夹";
 
 TEST_F(DownloadPageTest, DefaultFolderIsProposedOnceAndKept) {
   ReachDownloadPage("Vellicor.zip", 1024);

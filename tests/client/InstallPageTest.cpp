@@ -20,7 +20,6 @@ using testarchive::File;
 using testarchive::Folder;
 
 const char kExtracted[] = "解压完成，打开下载文件夹开始游戏";
-const char kExtractionFailed[] = "解压失败，请退出杀毒软件、检查磁盘剩余空间、打开下载文件夹自行解压";
 
 using InstallPageTest = DownloadPageTest;
 

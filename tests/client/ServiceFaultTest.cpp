@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using support::Reply;
 
-enum class Fault {
+enum class ServiceFault {
   kDroppedMidAnswer,           // the connection closes halfway through the announced answer
   kAcceptsAndNeverAnswers,     // the request is read, and then nothing comes back
   kNeverHandshakes,            // the connection is taken into the queue and never served
@@ -26,13 +26,13 @@ enum class Fault {
   kTwentyMebibyteAnswer,       // a valid answer, padded past the transport's 16 MiB
 };
 
-const NamedFault<Fault> kFaults[] = {
-    {Fault::kDroppedMidAnswer, "DroppedMidAnswer"},
-    {Fault::kAcceptsAndNeverAnswers, "AcceptsAndNeverAnswers"},
-    {Fault::kNeverHandshakes, "NeverHandshakes"},
-    {Fault::kRedirectLoop, "RedirectLoop"},
-    {Fault::kCertificateForAnotherName, "CertificateForAnotherName"},
-    {Fault::kTwentyMebibyteAnswer, "TwentyMebibyteAnswer"},
+const NamedFault<ServiceFault> kServiceFaults[] = {
+    {ServiceFault::kDroppedMidAnswer, "DroppedMidAnswer"},
+    {ServiceFault::kAcceptsAndNeverAnswers, "AcceptsAndNeverAnswers"},
+    {ServiceFault::kNeverHandshakes, "NeverHandshakes"},
+    {ServiceFault::kRedirectLoop, "RedirectLoop"},
+    {ServiceFault::kCertificateForAnotherName, "CertificateForAnotherName"},
+    {ServiceFault::kTwentyMebibyteAnswer, "TwentyMebibyteAnswer"},
 };
 
 // A valid JSON object of `size` bytes or more: `answer` with a padding member in front.
@@ -40,7 +40,7 @@ std::string Padded(const std::string& answer, std::size_t size) {
   return "{\"pad\":\"" + std::string(size, ' ') + "\"," + answer.substr(answer.find('{') + 1);
 }
 
-class ServiceFaultTest : public WizardTest, public ::testing::WithParamInterface<NamedFault<Fault>> {
+class ServiceFaultTest : public WizardTest, public ::testing::WithParamInterface<NamedFault<ServiceFault>> {
  protected:
   void SetUp() override {
     WizardTest::SetUp();
@@ -52,26 +52,26 @@ class ServiceFaultTest : public WizardTest, public ::testing::WithParamInterface
   // service moves there. Silent servers are given up after a second instead of the product's limits.
   void BreakService(const std::string& path, const std::string& goodAnswer) {
     switch (GetParam().fault) {
-      case Fault::kDroppedMidAnswer: {
+      case ServiceFault::kDroppedMidAnswer: {
         Reply reply = Reply::Json(goodAnswer);
         reply.dropAfter = goodAnswer.size() / 2;
         server_.Answer(path, reply);
         break;
       }
-      case Fault::kAcceptsAndNeverAnswers:
+      case ServiceFault::kAcceptsAndNeverAnswers:
         server_.Answer(path, Reply::Stall());
         break;
-      case Fault::kNeverHandshakes:
+      case ServiceFault::kNeverHandshakes:
         service::SetServiceEndpoint(silent_.HostAndPort(), server_.CaFile());
         break;
-      case Fault::kRedirectLoop:
+      case ServiceFault::kRedirectLoop:
         server_.Answer(path, Reply::Redirect(path, 307));
         break;
-      case Fault::kCertificateForAnotherName:
+      case ServiceFault::kCertificateForAnotherName:
         otherName_.Answer(path, Reply::Json(goodAnswer));
         service::SetServiceEndpoint(otherName_.HostAndPort(), otherName_.CaFile());
         break;
-      case Fault::kTwentyMebibyteAnswer:
+      case ServiceFault::kTwentyMebibyteAnswer:
         server_.Answer(path, Reply::Json(Padded(goodAnswer, 20 << 20)));
         break;
     }
@@ -85,7 +85,7 @@ class ServiceFaultTest : public WizardTest, public ::testing::WithParamInterface
 
   // The server under another name would have answered; the client must have stopped at its certificate.
   void ExpectNoRequestPastTheCertificate(const std::string& path) {
-    if (GetParam().fault == Fault::kCertificateForAnotherName) {
+    if (GetParam().fault == ServiceFault::kCertificateForAnotherName) {
       EXPECT_TRUE(otherName_.RequestsTo(path).empty());
     }
   }
@@ -167,7 +167,7 @@ TEST_P(ServiceFaultTest, PaymentCheckKeepsPolling) {
   EXPECT_EQ(g_currentPage, PAGE_DOWNLOAD);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ServiceFaultTest, ::testing::ValuesIn(kFaults), FaultName());
+INSTANTIATE_TEST_SUITE_P(Faults, ServiceFaultTest, ::testing::ValuesIn(kServiceFaults), FaultName());
 
 }  // namespace
 }  // namespace wizardtest

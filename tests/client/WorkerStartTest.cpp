@@ -10,9 +10,6 @@
 namespace wizardtest {
 namespace {
 
-const char kDownloadFailed[] = "下载失败，请退出杀毒软件、检查网络连接、检查磁盘剩余空间、选择非系统文件夹";
-const char kExtractionFailed[] = "解压失败，请退出杀毒软件、检查磁盘剩余空间、打开下载文件夹自行解压";
-
 class WorkerStartTest : public DownloadPageTest {
  protected:
   void TearDown() override {
