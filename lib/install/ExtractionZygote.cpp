@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "install/ExtractionSides.h"
+#include "install/ExtractionWarmUp.h"
 #include "install/UniqueFd.h"
 
 namespace install {
@@ -167,6 +168,7 @@ bool StartExtractionZygote() {
     // Ends with the wizard even when the wizard is killed before its socket is read.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(0);
+    LoadWhatExtractionsShare();
     Serve(ends[1]);
   }
   close(ends[1]);

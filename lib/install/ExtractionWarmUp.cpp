@@ -1,0 +1,18 @@
+#include "install/ExtractionWarmUp.h"
+
+#include <time.h>
+
+#include "install/Cp936Text.h"
+#include "install/ThreadUtf8Locale.h"
+
+namespace install {
+
+void LoadWhatExtractionsShare() {
+  // The C library frees a locale's data and unloads a converter's module with their last user: these two
+  // stay in use until the process ends.
+  static const ThreadUtf8Locale utf8;
+  static Cp936Decoder cp936;
+  tzset();
+}
+
+}  // namespace install
