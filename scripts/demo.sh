@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The demo: the wizard talking to the local demo service.
-#   scripts/demo.sh [--headless] [--screenshots DIR] [--build-dir DIR] [--no-setup]
+#   scripts/demo.sh [--headless | --wayland] [--screenshots DIR] [--build-dir DIR] [--no-setup]
 # Installs the packages, builds the demo wizard, the demo service and the demo driver, starts the
 # service and then the wizard; the service ends when the wizard ends.
 # With a display ($DISPLAY or $WAYLAND_DISPLAY) the player uses the wizard. Without one, or with
@@ -8,6 +8,8 @@
 # clicks through the pages, downloads, extracts and installs, saves a screenshot of each page into the
 # screenshots folder (default: screenshots) and closes the wizard through its close dialog. The exit
 # code is 0 only when every step happened.
+#   --wayland         the same walk with each wizard on a headless weston, driven through its
+#                     accessibility tree (tools/demo-driver/wayland/walk.py)
 #   --build-dir DIR   build folder (default: build)
 #   --no-setup        skip installing and building; use what the build folder holds
 set -euo pipefail
@@ -23,14 +25,15 @@ fail() {
 
 build_dir=$repo/build
 shots=$invoked_from/screenshots
-headless=0 setup=1
+headless=0 wayland=0 setup=1
 while [ $# -gt 0 ]; do
   case $1 in
     --headless) headless=1; shift ;;
+    --wayland) headless=1 wayland=1; shift ;;
     --no-setup) setup=0; shift ;;
     --build-dir) build_dir=$(absolute "${2:?--build-dir: expected a folder}"); shift 2 ;;
     --screenshots) shots=$(absolute "${2:?--screenshots: expected a folder}"); shift 2 ;;
-    -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) fail "unknown option $1 (see --help)" ;;
   esac
 done
@@ -57,7 +60,9 @@ if [ "$setup" -eq 1 ]; then
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build_dir" --target VellicorSetup-demo vellicor-demo-service demo-driver
 fi
-[ -x "$wizard" ] && [ -x "$service" ] && [ -x "$driver" ] || fail "$build_dir holds no demo build; run without --no-setup"
+# The Wayland walk is a script of its own and needs no driver.
+[ -x "$wizard" ] && [ -x "$service" ] && { [ "$wayland" -eq 1 ] || [ -x "$driver" ]; } ||
+  fail "$build_dir holds no demo build; run without --no-setup"
 
 # The demo wizard was built to trust the authority the service makes at start, at a fixed port.
 host=$(sed -n 's/^WIZARD_DEMO_API_HOST:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
@@ -93,15 +98,23 @@ if [ "$headless" -eq 0 ]; then
   exit
 fi
 
-# Headless: the driver clicks through the pages under Xvfb (-noreset keeps the DPI it sets in the X
-# resources for the second run), with a temporary home and runtime folder.
+# Headless: the driver clicks through the pages with a temporary home and runtime folder.
 mkdir -p "$shots" "$state/home" "$state/work"
 mkdir -m 0700 "$state/runtime"
 rm -f "$shots"/[0-9][0-9]-*.png
-# No accessibility bus: nothing reads it here, and starting it only adds noise.
-xvfb-run -a -s "-noreset -screen 0 2560x1600x24" dbus-run-session -- \
-  env -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
-  HOME="$state/home" XDG_RUNTIME_DIR="$state/runtime" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  "$driver" --wizard "$wizard" --request-log "$state/requests.jsonl" --service-files "$state/files" \
-  --screenshots "$shots" --work "$state/work"
+walk_env=(-u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME
+  HOME="$state/home" XDG_RUNTIME_DIR="$state/runtime")
+walk_args=(--wizard "$wizard" --request-log "$state/requests.jsonl" --service-files "$state/files"
+  --screenshots "$shots" --work "$state/work")
+if [ "$wayland" -eq 1 ]; then
+  # Each wizard on a weston of its own, read through the accessibility bus that the session bus starts
+  # (in the same home and runtime folder, and no X display).
+  env -u DISPLAY "${walk_env[@]}" dbus-run-session -- \
+    /usr/bin/python3 -B tools/demo-driver/wayland/walk.py "${walk_args[@]}"
+else
+  # Under Xvfb (-noreset keeps the DPI the driver sets in the X resources for the second run), without
+  # an accessibility bus: nothing reads it here, and starting it only adds noise.
+  xvfb-run -a -s "-noreset -screen 0 2560x1600x24" dbus-run-session -- \
+    env "${walk_env[@]}" GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$driver" "${walk_args[@]}"
+fi
 cp "$state/requests.jsonl" "$shots/requests.jsonl"
