@@ -1,50 +1,48 @@
 // Extracts one archive with the wizard's extraction, its progress going to a sink that keeps each changed
-// percentage as the install page's worker does. Usage: bench_extract [--times N] [MODE] ARCHIVE FOLDER,
+// percentage as the install page's worker does. Usage: bench_extract [--settle] [MODE] ARCHIVE FOLDER,
 // where MODE is
 //   (none)             ExtractArchive on the calling thread;
 //   --zygote           in a child of the extraction zygote, which this program forks first, as the wizard;
-//   --program PROGRAM  in PROGRAM started in its extraction mode (the wizard's executable, or this one);
-// and --times N extracts N times over the same folder (each extraction replaces the last), so that what
-// one extraction costs beyond the process's own start and end shows in the mean.
-// Exit code 0 when every extraction succeeded, 1 when one failed, 2 for wrong arguments.
+//   --beside-zygote    on the calling thread, with the zygote forked first all the same;
+//   --program PROGRAM  in PROGRAM started in its extraction mode (the wizard's executable, or this one).
+// --settle starts the extraction 100 ms after the zygote, as the wizard's first pages give the zygote time
+// to make its next child ready: --settle --zygote less --settle --beside-zygote is then what the child
+// costs the player.
+// Exit code 0 when the extraction succeeded, 1 when it failed, 2 for wrong arguments.
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
+#include <thread>
 
 #include "install/Extraction.h"
 #include "install/ExtractionChild.h"
 #include "install/ExtractionZygote.h"
 #include "install/UniqueFd.h"
 
-namespace {
-
-int Usage(const char* program) {
-  std::fprintf(stderr, "usage: %s [--times N] [--zygote | --program PROGRAM] ARCHIVE FOLDER\n", program);
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (const std::optional<int> extracted = install::RunExtractionModeIfAsked(argc, argv)) return *extracted;
-  int next = 1;
-  int times = 1;
-  if (argc > 2 && std::string_view(argv[1]) == "--times") {
-    const std::string_view text = argv[2];
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), times);
-    if (error != std::errc() || end != text.data() + text.size() || times < 1) return Usage(argv[0]);
-    next = 3;
+  const bool settle = argc > 1 && std::strcmp(argv[1], "--settle") == 0;
+  if (settle) {
+    --argc;
+    ++argv;
   }
-  const int left = argc - next;
-  const bool zygote = left == 3 && std::strcmp(argv[next], "--zygote") == 0;
-  const char* program = left == 4 && std::strcmp(argv[next], "--program") == 0 ? argv[next + 1] : nullptr;
-  if (left != 2 && !zygote && program == nullptr) return Usage(argv[0]);
-  if (zygote && !install::StartExtractionZygote()) return 1;
+  const bool zygote = argc == 4 && std::strcmp(argv[1], "--zygote") == 0;
+  const bool besideZygote = argc == 4 && std::strcmp(argv[1], "--beside-zygote") == 0;
+  const bool program = argc == 5 && std::strcmp(argv[1], "--program") == 0;
+  if (argc != 3 && !zygote && !besideZygote && !program) {
+    std::fprintf(
+        stderr,
+        "usage: bench_extract [--settle] [--zygote | --beside-zygote | --program PROGRAM] ARCHIVE FOLDER\n");
+    return 2;
+  }
+  if (zygote || besideZygote) {
+    if (!install::StartExtractionZygote()) return 1;
+    if (settle) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   const char* archivePath = argv[argc - 2];
   const char* folderPath = argv[argc - 1];
 
@@ -57,18 +55,16 @@ int main(int argc, char** argv) {
     }
     return true;
   };
-  const install::UniqueFd archive(open(archivePath, O_RDONLY | O_CLOEXEC));
-  const install::UniqueFd folder(open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  const std::string name = std::strrchr(archivePath, '/') ? std::strrchr(archivePath, '/') + 1 : archivePath;
-  bool extracted = true;
-  for (int round = 0; round < times && extracted; ++round) {
-    lastPercent = 0;
-    if (left == 2) {
-      extracted = install::ExtractArchive(archivePath, folderPath, sink);
-    } else {
-      extracted = archive && folder &&
-                  install::ExtractOpenInChild(program ? program : "", archive.get(), folder.get(), name, sink);
-    }
+  bool extracted = false;
+  if (argc == 3 || besideZygote) {
+    extracted = install::ExtractArchive(archivePath, folderPath, sink);
+  } else {
+    const install::UniqueFd archive(open(archivePath, O_RDONLY | O_CLOEXEC));
+    const install::UniqueFd folder(open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string name =
+        std::strrchr(archivePath, '/') ? std::strrchr(archivePath, '/') + 1 : archivePath;
+    extracted = archive && folder &&
+                install::ExtractOpenInChild(program ? argv[2] : "", archive.get(), folder.get(), name, sink);
   }
   std::fprintf(stderr, "percentages reported: %ld\n", changes);
   return extracted ? 0 : 1;

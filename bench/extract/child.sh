@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
-# What the extraction's child process costs at start: one small zip (one 4 KiB file) extracted TIMES times
-# in one process (each extraction replacing the last), side by side in one hyperfine run: by bench_extract
-# on its own thread, in children of the extraction zygote (as the wizard does; the zygote is forked once,
-# at the program's start), and in the wizard's executable started in its extraction mode (as it does
-# without a zygote). One child's cost is each one's mean time less the in-process one, over TIMES.
-# Usage: bench/extract/child.sh [BUILD_DIR]   (default build-bench; RUNS= runs, 30; TIMES= extractions
-# per run, 20)
+# What the extraction's child process costs at start: one small zip (one 4 KiB file) extracted side by side
+# in one hyperfine run by bench_extract: in a child of the extraction zygote, as the wizard does, and on its
+# own thread beside a zygote started all the same, both 100 ms after the zygote (the time the wizard's
+# first pages give it); and in the wizard's executable started in its extraction mode (as it does without
+# a zygote), against the same extraction on its own thread without a zygote. The child's cost is the
+# difference of each pair's mean times.
+# Usage: bench/extract/child.sh [BUILD_DIR]   (default build-bench; RUNS= runs, 100)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(realpath -m "${1:-$root/build-bench}")
-runs=${RUNS:-30}
-times=${TIMES:-20}
+runs=${RUNS:-100}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWIZARD_TESTS=OFF >/dev/null
@@ -29,11 +28,13 @@ fresh="bash -c 'rm -rf $work/dest && mkdir $work/dest'"
 
 hyperfine -N --runs "$runs" --warmup 5 --prepare "$fresh" --export-csv "$work/child.csv" \
   --export-markdown "$build/bench/extract/child.md" \
-  -n in-process "$bench --times $times $work/game.zip $work/dest" \
-  -n zygote "$bench --times $times --zygote $work/game.zip $work/dest" \
-  -n program "$bench --times $times --program $wizard $work/game.zip $work/dest"
-awk -F, -v times="$times" 'NR > 1 { mean[$1] = $2 } END {
-  for (mode in mean) if (mode != "in-process")
-    printf "child start-up, %s: %.2f ms (%.1f ms against %.1f ms in-process, for %d extractions)\n", mode,
-           (mean[mode] - mean["in-process"]) * 1000 / times, mean[mode] * 1000, mean["in-process"] * 1000, times }' \
+  -n zygote "$bench --settle --zygote $work/game.zip $work/dest" \
+  -n beside-zygote "$bench --settle --beside-zygote $work/game.zip $work/dest" \
+  -n program "$bench --program $wizard $work/game.zip $work/dest" \
+  -n in-process "$bench $work/game.zip $work/dest"
+awk -F, 'NR > 1 { mean[$1] = $2 } END {
+  printf "child start-up, from the zygote: %.1f ms (%.1f ms against %.1f ms beside it)\n",
+         (mean["zygote"] - mean["beside-zygote"]) * 1000, mean["zygote"] * 1000, mean["beside-zygote"] * 1000
+  printf "child start-up, the program started anew: %.1f ms (%.1f ms against %.1f ms in-process)\n",
+         (mean["program"] - mean["in-process"]) * 1000, mean["program"] * 1000, mean["in-process"] * 1000 }' \
   "$work/child.csv"

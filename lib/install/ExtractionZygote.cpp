@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -13,8 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "install/ExtractionSides.h"
 #include "install/ExtractionWarmUp.h"
@@ -134,7 +137,73 @@ bool Supervise(int socket, pid_t child) {
   }
 }
 
+// The heap an extraction needs, made in the spare while nothing waits for it: its pages are touched once
+// here rather than one fault at a time under the extraction's first buffers, and stay with the heap.
+void PrepareHeap() {
+  constexpr std::size_t kHeap = 1 << 20;
+  mallopt(M_MMAP_THRESHOLD, 2 * kHeap);
+  mallopt(M_TRIM_THRESHOLD, 64 * kHeap);
+  if (void* heap = std::malloc(kHeap)) {
+    explicit_bzero(heap, kHeap);
+    std::free(heap);
+  }
+}
+
+// In a spare: made ready, then waits on its own socket for the request the zygote hands on.
+[[noreturn]] void WaitAsSpare(int socket) {
+  PrepareHeap();
+  for (;;) {
+    std::string name;
+    std::array<int, 3> fds{-1, -1, -1};
+    bool wellFormed = false;
+    if (!ReceiveRequest(socket, name, fds, wellFormed)) _exit(kFailed);
+    if (wellFormed) BecomeExtraction(socket, fds, name);
+  }
+}
+
+// The zygote's next child, forked before it is asked for: forking is the larger part of a child's start
+// (milliseconds on some virtual machines), and a spare pays it while no player waits.
+struct Spare {
+  pid_t pid = -1;
+  UniqueFd socket;  // the zygote's end
+};
+
+Spare ForkSpare(int wizardSocket) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return {};
+  const pid_t zygote = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(wizardSocket);
+    close(ends[0]);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != zygote) _exit(kFailed);
+    WaitAsSpare(ends[1]);
+  }
+  close(ends[1]);
+  if (pid < 0) {
+    close(ends[0]);
+    return {};
+  }
+  return {pid, UniqueFd(ends[0])};
+}
+
+// The child that takes the request: the spare when it is there to take it, else one forked now.
+pid_t StartChild(int wizardSocket, Spare& spare, const std::string& name, const std::array<int, 3>& fds) {
+  const Spare taken{std::exchange(spare.pid, -1), std::move(spare.socket)};
+  if (taken.pid > 0) {
+    if (SendRequest(taken.socket.get(), name, fds)) return taken.pid;
+    // A spare that cannot take it has ended: it is reaped, and the child forked.
+    kill(taken.pid, SIGKILL);
+    waitpid(taken.pid, nullptr, 0);
+  }
+  const pid_t child = fork();
+  if (child == 0) BecomeExtraction(wizardSocket, fds, name);
+  return child;
+}
+
 [[noreturn]] void Serve(int socket) {
+  Spare spare = ForkSpare(socket);
   for (;;) {
     std::string name;
     std::array<int, 3> fds{-1, -1, -1};
@@ -142,12 +211,13 @@ bool Supervise(int socket, pid_t child) {
     if (!ReceiveRequest(socket, name, fds, wellFormed)) _exit(0);
     // A stop that came after its child had ended carries no descriptors, and is no request.
     if (!wellFormed) continue;
-    const pid_t child = fork();
-    if (child == 0) BecomeExtraction(socket, fds, name);
+    const pid_t child = StartChild(socket, spare, name, fds);
     // The child holds the pipe's write end now: the wizard sees the pipe close when the child ends.
     for (int fd : fds) close(fd);
     const unsigned char result = child > 0 && Supervise(socket, child) ? kExtracted : kFailed;
     if (send(socket, &result, 1, MSG_NOSIGNAL) != 1) _exit(0);
+    // The next spare is made once the answer is out, while the player has no extraction to wait for.
+    spare = ForkSpare(socket);
   }
 }
 

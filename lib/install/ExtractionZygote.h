@@ -6,9 +6,10 @@
 #include "install/ProgressSink.h"
 
 // A zygote for the extraction's child: a copy of the wizard forked before anything of the wizard's runs
-// (no toolkit, no thread, no crash handler), which waits for extractions and forks a child for each. The
-// child then starts in a millisecond, where a program started anew first loads the toolkit's hundred
-// libraries. It is the wizard's own code, confined as the started program is.
+// (no toolkit, no thread, no crash handler), which waits for extractions and hands each to a child it
+// forked beforehand (its spare, made ready while no extraction waits). The child then starts in a few
+// milliseconds, where a program started anew first loads the toolkit's hundred libraries. It is the
+// wizard's own code, confined as the started program is.
 
 namespace install {
 

@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "install/Extraction.h"
 #include "install/ExtractionChild.h"
 #include "install/ExtractionZygote.h"
+#include "polling/PollUntil.h"
 #include "support/TempFolder.h"
 
 namespace testarchive {
@@ -131,12 +133,23 @@ std::vector<pid_t> ChildrenOf(pid_t pid) {
   return children;
 }
 
+// Whether process `pid`, not a child of ours, has ended: it is a zombie, or gone.
+bool HasEnded(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+  std::string skipped;
+  char state = 'Z';
+  // The name in parentheses may hold spaces; the state follows its closing one.
+  std::getline(status, skipped, ')');
+  status >> state;
+  return state == 'Z' || state == 'X';
+}
+
 // In a child of the test process, which has one thread as the wizard has when it forks its zygote: the
 // zygote's children extract without any program being started (the one named does not exist), a crash of
-// one of them is a failed extraction, a stop ends one, and the zygote serves the next each time; once the
-// zygote is gone the program is started again.
+// one of them is a failed extraction, a stop ends one, and the zygote serves the next each time, also when
+// the child it made ready beforehand was killed; once the zygote is gone the program is started again.
 TEST_F(ExtractionChildTest, TheZygotesChildrenExtractFailOnACrashStopWhenAskedAndServeTheNext) {
-  enum : int { kDone, kNoZygote, kFailedThrough, kCrashNotFailed, kStopNotFailed, kNoFallback };
+  enum : int { kDone, kNoZygote, kFailedThrough, kCrashNotFailed, kStopNotFailed, kNoSpare, kNoFallback };
   ASSERT_TRUE(
       WriteArchive(inChild_ / "big.zip", Format::kZip, {File("big/zeros.bin", std::string(64 << 20, '\0'))}));
   CopyWithItsTime(inChild_ / "big.zip", here_ / "big.zip");
@@ -161,6 +174,14 @@ TEST_F(ExtractionChildTest, TheZygotesChildrenExtractFailOnACrashStopWhenAskedAn
               if (ExtractInChild(
                       "game.zip", [](int) { return false; }, none))
                 return int{kStopNotFailed};
+              if (!ExtractInChild("game.zip", ToTheEnd, none)) return int{kFailedThrough};
+              // Between extractions the zygote's one child is the spare it made ready for the next.
+              const auto oneSpare = [&] { return ChildrenOf(zygote[0]).size() == 1; };
+              if (!polling::PollUntil(oneSpare, std::chrono::seconds(20))) return int{kNoSpare};
+              const pid_t spare = ChildrenOf(zygote[0])[0];
+              kill(spare, SIGKILL);
+              if (!polling::PollUntil([&] { return HasEnded(spare); }, std::chrono::seconds(20)))
+                return int{kNoSpare};
               if (!ExtractInChild("game.zip", ToTheEnd, none)) return int{kFailedThrough};
               kill(zygote[0], SIGKILL);
               waitpid(zygote[0], nullptr, 0);
