@@ -24,8 +24,9 @@ packages=(
   e2fsprogs exfatprogs exfat-fuse
   # the player's executable (scripts/build-player.sh) and its tests: Debian 11 and 12 roots
   debootstrap binutils iproute2
-  # the screen-reader test: the accessibility bus and its Python client
-  at-spi2-core gir1.2-atspi-2.0 python3-gi
+  # the screen-reader tests: the accessibility bus and its Python client, and the real screen reader
+  # (Orca: the test reads what it would speak from its own speech log, so no sound device is needed)
+  at-spi2-core gir1.2-atspi-2.0 python3-gi orca
   # the GTK host's Wayland test: a headless compositor
   weston
 )

@@ -88,6 +88,14 @@ TEST_F(ScreenReaderTest, TheTreeNamesThePageAndActionsInstallAndDownloadWithTheB
   EXPECT_TRUE(Has(*tree, "1|push button|安装游戏|showing,enabled,focusable")) << all;
   EXPECT_FALSE(Has(*tree, "1|push button||")) << "an unnamed button\n" << all;
 
+  // The window, given the keyboard as a desktop gives it to a window that shows, tells where its focus is,
+  // as GTK's own windows do: a screen reader speaks the window, then that object.
+  const auto keyboard =
+      ScreenReader({"keyboard", std::to_string(wizard.Main().x.id), "选择游戏版本", "60"}, seconds(90));
+  ASSERT_TRUE(keyboard) << "no focus event as the window took the keyboard";
+  ASSERT_FALSE(keyboard->empty());
+  EXPECT_EQ(keyboard->back(), "combo box|选择游戏版本");
+
   // The button named as ButtonInit's caption starts the version request of the chosen (first) version;
   // the focus events that follow end on the download page's own button, never on the title buttons.
   const auto focus = ScreenReader({"focus", "安装游戏", "下载游戏", "90"}, seconds(120));

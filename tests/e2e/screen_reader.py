@@ -19,9 +19,13 @@ TITLE is the window's accessible name: the main window's title, a dialog's capti
                                             presses the button named BUTTON, then prints "role|name" of each
                                             object that tells it took the focus (its focus event), until one
                                             named NAME does, or END seconds pass
+    screen_reader.py TITLE keyboard XID NAME END
+                                            gives the X window XID the keyboard (xdotool, as a desktop gives
+                                            it to a window that shows), then prints as "focus" does
 
 Every wait polls its condition within a bound; the exit code is 0 only when the command did its work.
 """
+import subprocess
 import sys
 import time
 
@@ -137,7 +141,7 @@ def press(window, name):
         sys.exit("the action of %r failed" % name)
 
 
-def follow_focus(window, button, name, bound):
+def follow_focus(act, name, bound):
     taken = []
 
     def on_focus(event):
@@ -147,7 +151,7 @@ def follow_focus(window, button, name, bound):
 
     listener = Atspi.EventListener.new(on_focus)
     listener.register("object:state-changed:focused")
-    press(window, button)
+    act()
     context = GLib.MainContext.default()
     deadline = time.monotonic() + bound
     while time.monotonic() < deadline and not any(t.endswith("|" + name) for t in taken):
@@ -197,7 +201,11 @@ def main(argv):
             time.sleep(POLL)
         sys.exit("the progress bar did not reach 100 within %s s" % argv[5])
     if command == "focus":
-        follow_focus(window, argv[3], argv[4], float(argv[5]))
+        follow_focus(lambda: press(window, argv[3]), argv[4], float(argv[5]))
+        return 0
+    if command == "keyboard":
+        follow_focus(lambda: subprocess.run(["xdotool", "windowfocus", "--sync", argv[3]], check=True),
+                     argv[4], float(argv[5]))
         return 0
     sys.exit("unknown command %r" % command)
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -240,6 +241,39 @@ TEST_F(GtkAccessibleSignalsTest, AnAnnouncementIsANotificationWithItsText) {
   EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_SHOWING));
   EXPECT_FALSE(atk_state_set_contains_state(states, ATK_STATE_FOCUSABLE));
   g_object_unref(states);
+}
+
+// The focused object is told as its window takes the keyboard, as GTK tells its own focused widget, also
+// when nobody has read the window's objects yet: a screen reader that only listens (Orca speaks the window
+// as it activates, then waits for the focus's event) still hears where the focus is.
+TEST_F(GtkAccessibleSignalsTest, AWindowThatTakesTheKeyboardTellsItsFocusedObject) {
+  window_ = std::make_unique<uitest::TestWindow>();
+  ASSERT_TRUE(window_->Create(nullptr, "Keyboard"));
+  window_->SetFocus(window_->FindControl("Btn"));
+  auto& native = static_cast<ui::GtkHostWindow&>(*window_->GetHostWindow());
+  ASSERT_NE(gtk_widget_get_accessible(GTK_WIDGET(native.NativeWindow())), nullptr);
+
+  // Every object's state changes, as the accessibility bridge hears them: "name state on|off".
+  std::vector<std::string> heard;
+  const guint signal = g_signal_lookup("state-change", ATK_TYPE_OBJECT);
+  const gulong hook = g_signal_add_emission_hook(
+      signal, 0,
+      [](GSignalInvocationHint*, guint, const GValue* values, gpointer data) -> gboolean {
+        const char* name = atk_object_get_name(ATK_OBJECT(g_value_get_object(&values[0])));
+        static_cast<std::vector<std::string>*>(data)->push_back(
+            std::string(name ? name : "") + " " + g_value_get_string(&values[1]) +
+            (g_value_get_boolean(&values[2]) ? " on" : " off"));
+        return TRUE;
+      },
+      &heard, nullptr);
+  // The hook goes before any check ends the test: it writes to this frame.
+  const unsigned long xid = XidOf(native);
+  const bool mapped = PumpUntil(*host_, [&] { return ReadXWindow(xid).mapped; });
+  const bool focused = mapped && RunTool({"xdotool", "windowfocus", "--sync", std::to_string(xid)});
+  PumpUntil(*host_, [&] { return std::find(heard.begin(), heard.end(), "OK focused on") != heard.end(); });
+  g_signal_remove_emission_hook(signal, hook);
+  ASSERT_TRUE(mapped && focused) << "the window was not shown or did not take the keyboard";
+  EXPECT_THAT(heard, testing::Contains("OK focused on"));
 }
 
 void Tab(uitest::TestWindow& window) {

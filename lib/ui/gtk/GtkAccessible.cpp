@@ -38,6 +38,11 @@ const AccessibleNode* RootOf(AtkObject* object) {
   return root.role == AccessibleRole::kNone ? nullptr : &root;
 }
 
+gboolean WindowFocusIn(GtkWidget*, GdkEventFocus*, gpointer object) {
+  if (AtkTree* tree = TreeOf(ATK_OBJECT(object))) tree->WindowActivated();
+  return FALSE;
+}
+
 void WindowAccessibleInitialize(AtkObject* object, gpointer data) {
   GtkWindowAtkClass()->initialize(object, data);
   GtkWidget* widget = GTK_WIDGET(data);
@@ -46,6 +51,7 @@ void WindowAccessibleInitialize(AtkObject* object, gpointer data) {
   auto* tree = new AtkTree(object, *events);
   reinterpret_cast<WindowAccessible*>(object)->tree = tree;
   g_object_set_data(G_OBJECT(widget), kTreeKey, tree);
+  g_signal_connect_object(widget, "focus-in-event", G_CALLBACK(WindowFocusIn), object, G_CONNECT_AFTER);
 }
 
 void WindowAccessibleFinalize(GObject* object) {

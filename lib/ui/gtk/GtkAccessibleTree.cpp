@@ -125,20 +125,35 @@ AtkObject* AtkTree::RefObject(std::uintptr_t id) const {
 
 bool AtkTree::ScheduleAction(std::uintptr_t id) {
   if (!events_) return false;
+  Later([](AtkTree& tree, std::uintptr_t node) { tree.events_->OnAccessibleAction(node); }, id);
+  return true;
+}
+
+void AtkTree::WindowActivated() {
+  if (events_) Later([](AtkTree& tree, std::uintptr_t) { tree.TellFocus(); }, 0);
+}
+
+void AtkTree::Later(void (*job)(AtkTree&, std::uintptr_t), std::uintptr_t id) {
   struct Pending {
     std::weak_ptr<bool> alive;
     AtkTree* tree;
+    void (*job)(AtkTree&, std::uintptr_t);
     std::uintptr_t id;
   };
   g_idle_add(
       [](gpointer p) -> gboolean {
         std::unique_ptr<Pending> pending(static_cast<Pending*>(p));
-        if (!pending->alive.expired() && pending->tree->events_)
-          pending->tree->events_->OnAccessibleAction(pending->id);
+        if (!pending->alive.expired() && pending->tree->events_) pending->job(*pending->tree, pending->id);
         return G_SOURCE_REMOVE;
       },
-      new Pending{alive_, this, id});
-  return true;
+      new Pending{alive_, this, job, id});
+}
+
+void AtkTree::TellFocus() {
+  Build();
+  if (refreshing_ || !built_) return;
+  const auto found = objects_.find(FocusedId(events_->OnAccessibleTree()));
+  if (found != objects_.end()) atk_object_notify_state_change(found->second, ATK_STATE_FOCUSED, TRUE);
 }
 
 GtkWidget* AtkTree::Widget() const {

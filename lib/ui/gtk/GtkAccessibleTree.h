@@ -34,6 +34,10 @@ namespace ui {
 // kState change state-change::modal.
 //
 // What a change does not cover keeps its last announced value until its own change comes.
+//
+// A window that takes the keyboard tells which of its objects has the focus, as GTK does for its own
+// widgets: a screen reader speaks the window as it activates, then the object its events name. The tree
+// is read then if nobody has asked for it yet, so that the events of its later changes are sent too.
 class AtkTree {
  public:
   AtkTree(AtkObject* window, HostWindowEvents& events);
@@ -55,9 +59,15 @@ class AtkTree {
   // Runs the node's action from the loop: an assistive technology waits for the answer to its call, and
   // the action may run a modal dialog.
   bool ScheduleAction(std::uintptr_t id);
+  // The window has taken the keyboard: the focused object is told from the loop, after GTK has told the
+  // window's activation.
+  void WindowActivated();
   GtkWidget* Widget() const;
 
  private:
+  // Runs `job` from the loop while the tree still serves its window.
+  void Later(void (*job)(AtkTree&, std::uintptr_t), std::uintptr_t id);
+  void TellFocus();
   void Build();
   void Refresh(unsigned kinds);
   std::vector<std::uintptr_t> SyncChildren(AtkObject* parent, const std::vector<std::uintptr_t>& before,
