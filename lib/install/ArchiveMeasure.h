@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace install {
 
@@ -23,6 +25,10 @@ struct ArchiveSurvey {
   bool hardLinks = false;
   // The archive has more than the entries asked for: the survey stopped there, and the rest is unknown.
   bool tooManyEntries = false;
+  // For a zip archive whose headers were all read cleanly: one flag per entry, in the archive's order, for
+  // those that keep that order when several threads extract it (EntryOrder). Nothing for any other
+  // archive, which one thread extracts.
+  std::optional<std::vector<bool>> inOrder;
 };
 
 // Reads the headers of the archive at `archivePath`, nothing else, and at most `maxEntries` + 1 of them:

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -39,19 +41,34 @@ struct EntryTimes {
 // before their folders) and only the times of a folder that was there before. Folder modes and times
 // are applied at the end (ApplyFolderModes), so that read-only folders can still be filled and their
 // times are not moved by what lands in them.
+//
+// Several threads may write beneath one destination, each through a writer of its own made from the
+// first (Sharing): they share what was made (files, folders, the fixups) under one lock, so that a folder
+// two threads need is made once and known as made by both, and each keeps its own chain of folders.
 class BeneathWriter {
  public:
+  // The folder descriptors that stay open along the last entry's chain: those of the first levels and of
+  // the deepest one. A descriptor per level of a chain a thousand folders deep would reach the usual limit
+  // of 1,024 open files.
+  static constexpr std::size_t kKeptLevels = 64;
+
   // Opens the destination folder, following links in its own path (the player chose it). Hard links are
   // refused unless `hardLinks`: only then are the files written remembered.
   BeneathWriter(const std::string& destination, bool hardLinks);
-  bool valid() const { return static_cast<bool>(root_); }
-  int root() const { return root_.get(); }
+  // A writer for another thread beneath the same destination, sharing what `first` made and its settings,
+  // that keeps the descriptors of at most `keptLevels` levels of its chain open beside the deepest.
+  static BeneathWriter Sharing(const BeneathWriter& first, std::size_t keptLevels);
+  bool valid() const { return static_cast<bool>(shared_->root); }
+  int root() const { return shared_->root.get(); }
 
-  // That file (the archive being read) is never removed or replaced.
+  // That file (the archive being read) is never removed or replaced. Before any other writer shares this
+  // one's.
   void Protect(dev_t device, ino_t inode);
-  // Asked before each folder that the writer makes as the parent of an entry; false refuses it, and the
-  // entry fails. Such folders cost what the folders the archive names cost.
-  void BeforeParentFolder(std::function<bool()> take) { takeParentFolder_ = std::move(take); }
+  // Asked before each folder that the writer makes as the parent of an entry, and for each folder entry
+  // but one whose folder the writer made so already (each folder costs once, whichever thread comes
+  // first); false refuses it, and the entry fails. Such folders cost what the folders the archive names
+  // cost. Before any other writer shares this one's; asked under the writers' lock.
+  void BeforeFolder(std::function<bool()> take) { shared_->takeFolder = std::move(take); }
 
   bool MakeFolder(const EntryPath& path, mode_t mode, const EntryTimes& times);
   // A new regular file open for writing, with the mode it keeps.
@@ -64,7 +81,8 @@ class BeneathWriter {
   // A hard link to a regular file that this writer made.
   bool MakeHardLink(const EntryPath& path, const EntryPath& target);
 
-  // Gives the folders of folder entries their modes and times, deepest first.
+  // Gives the folders of folder entries their modes and times, deepest first; once the writers sharing
+  // this one's have ended.
   bool ApplyFolderModes();
 
  private:
@@ -98,15 +116,27 @@ class BeneathWriter {
   // and for the protected file.
   bool ClearName(int parent, const std::string& name);
 
-  UniqueFd root_;
-  mode_t umask_ = 022;
-  bool hardLinks_;
-  std::function<bool()> takeParentFolder_;
+  // What every writer beneath the destination shares.
+  struct Shared {
+    UniqueFd root;
+    mode_t umask = 022;
+    bool hardLinks = false;
+    std::function<bool()> takeFolder;
+    Key protectedFile{0, 0};
+    // Held while a folder is made and recorded, and while the records are read or changed.
+    std::mutex mutex;
+    std::unordered_set<Key, KeyHash> madeFiles;
+    std::unordered_set<Key, KeyHash> madeFolders;
+    std::unordered_set<Key, KeyHash> madeAsParents;  // made folders that no folder entry has named yet
+    std::map<EntryPath, FolderFixup> fixups;
+  };
+
+  BeneathWriter(std::shared_ptr<Shared> shared, std::size_t keptLevels)
+      : shared_(std::move(shared)), keptLevels_(keptLevels) {}
+
+  std::shared_ptr<Shared> shared_;
+  std::size_t keptLevels_;
   std::vector<Level> chain_;  // the folders of the last entry, from the destination down; some closed
-  std::unordered_set<Key, KeyHash> madeFiles_;
-  std::unordered_set<Key, KeyHash> madeFolders_;
-  std::map<EntryPath, FolderFixup> fixups_;
-  Key protected_{0, 0};
 };
 
 }  // namespace install

@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "install/Extraction.h"
@@ -27,10 +28,13 @@ constexpr long kCloseRange = 436;
 #endif
 
 // Set by SIGTERM: the parent asks the child to stop.
-volatile sig_atomic_t g_stopAsked = 0;
+// An atomic, not a volatile flag: the signal may land on any of the extraction's threads, and another one
+// reads it. Lock-free, so the handler may set it.
+std::atomic<bool> g_stopAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void AskToStop(int) {
-  g_stopAsked = 1;
+  g_stopAsked.store(true, std::memory_order_relaxed);
 }
 
 bool Is(int fd, mode_t type) {
@@ -62,7 +66,7 @@ int RunConfinedExtraction(const char* archiveName) {
   int lastSent = -1;
   const bool extracted =
       ExtractOpenArchive(kArchiveFd, archiveName, kDestinationFd, [&lastSent](int percent) {
-        if (g_stopAsked != 0) return false;
+        if (g_stopAsked.load(std::memory_order_relaxed)) return false;
         if (percent == lastSent) return true;
         lastSent = percent;
         const unsigned char byte = static_cast<unsigned char>(percent);

@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "install/ArchiveEntryPaths.h"
 #include "install/ArchiveHandles.h"
@@ -20,9 +24,10 @@
 #include "install/BeneathWriter.h"
 #include "install/DataChecksum.h"
 #include "install/EntryText.h"
+#include "install/EntryTurns.h"
 #include "install/ExtractionBounds.h"
 #include "install/ExtractionBudget.h"
-#include "install/Percent.h"
+#include "install/ExtractionProgress.h"
 #include "install/RarPrecheck.h"
 #include "install/ThreadUtf8Locale.h"
 #include "install/TopLevelName.h"
@@ -39,16 +44,16 @@ std::optional<std::string> RealFolder(const std::string& folder) {
   return real.string();
 }
 
-// Bytes written so far against the archive's declared total.
-struct Progress {
-  std::int64_t done = 0;
-  std::int64_t total = 0;
-};
+// Threads at most: beyond this the readers' memory and the descriptors (RLIMIT_NOFILE in the confined
+// child) grow while the disk, not the processors, sets the pace.
+constexpr unsigned kMostThreads = 8;
 
-// After a data block: the sink hears how far the extraction is and may end it.
-bool ReportProgress(Progress& progress, std::size_t length, const ProgressSink& sink) {
-  progress.done += static_cast<std::int64_t>(length);
-  return sink(ProgressPercent(progress.done, progress.total).value_or(0));
+// The processors this process may run on.
+unsigned Processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
 }
 
 bool IsRar(int format) {
@@ -99,32 +104,47 @@ bool WriteAll(int file, const void* block, std::size_t length, std::int64_t offs
   return true;
 }
 
+// What the threads of one extraction share besides the writers' records.
+struct Shared {
+  ExtractionBudget& budget;
+  ExtractionProgress& progress;
+  std::string archivePath;
+  std::string archiveName;
+  std::size_t room;  // bytes an entry's path may take below the destination
+};
+
+// One thread's extraction: its reader walks every header in order and places the entries that `turns`
+// gives it (all of them without turns: one thread alone).
 class Extraction {
  public:
-  Extraction(archive* reader, BeneathWriter& writer, const ExtractionBounds& bounds,
-             const std::string& archivePath, const std::string& archiveName, std::size_t room,
-             std::int64_t total, const ProgressSink& sink)
+  Extraction(archive* reader, BeneathWriter& writer, Shared& shared, EntryTurns* turns)
       : reader_(reader),
         writer_(writer),
-        budget_(writer.root(), bounds),
-        archiveName_(archiveName),
-        rarHeaders_(archivePath),
-        room_(room),
-        sink_(sink) {
-    progress_.total = total;
-    writer_.BeforeParentFolder([this] { return budget_.TakeEntry(); });
-  }
-  ~Extraction() { writer_.BeforeParentFolder({}); }
+        budget_(shared.budget),
+        progress_(shared.progress),
+        turns_(turns),
+        archiveName_(shared.archiveName),
+        rarHeaders_(shared.archivePath),
+        room_(shared.room) {}
   Extraction(const Extraction&) = delete;
   Extraction& operator=(const Extraction&) = delete;
 
-  // Every entry in turn; true at the end of the archive.
+  // Every entry in turn; true at the end of the archive. Reading the next header passes over the data of
+  // an entry another thread places (a seekable zip reader seeks past it).
   bool Run() {
     archive_entry* entry = nullptr;
-    for (;;) {
+    for (std::size_t index = 0;; ++index) {
       const int result = archive_read_next_header(reader_, &entry);
       if (result == ARCHIVE_EOF) return true;
-      if (result != ARCHIVE_OK || !budget_.TakeEntry() || !Place(entry)) return false;
+      if (result != ARCHIVE_OK) return false;
+      if (turns_ != nullptr) {
+        const EntryTurns::Turn turn = turns_->Reach(index);
+        if (turn == EntryTurns::Turn::kStop) return false;
+        if (turn == EntryTurns::Turn::kPass) continue;
+      }
+      // A folder entry costs an entry in the writer, unless its folder was made as a parent already.
+      if (!(KindOf(entry) == EntryKind::kFolder || budget_.TakeEntry()) || !Place(entry)) return false;
+      if (turns_ != nullptr) turns_->Finish(index);
     }
   }
 
@@ -197,6 +217,8 @@ class Extraction {
   // The checksum, when there is one, is of the data in order: then every block must follow the last.
   bool CopyData(int file, FileData& data, std::optional<DataChecksum>& checksum) {
     for (;;) {
+      // Another thread's failure ends this file too.
+      if (turns_ != nullptr && turns_->stopped()) return false;
       const void* block = nullptr;
       std::size_t length = 0;
       la_int64_t offset = 0;
@@ -215,20 +237,64 @@ class Extraction {
       if (!WriteAll(file, block, length, offset)) return false;
       data.end = std::max(data.end, blockEnd);
       if (length > 0) data.filled = std::max(data.filled, blockEnd);
-      if (!ReportProgress(progress_, length, sink_)) return false;
+      if (!progress_.Add(length)) return false;
     }
   }
 
   archive* reader_;
   BeneathWriter& writer_;
-  ExtractionBudget budget_;
-  std::string archiveName_;
+  ExtractionBudget& budget_;
+  ExtractionProgress& progress_;
+  EntryTurns* turns_;
+  const std::string& archiveName_;
   RarHeadersInStep rarHeaders_;
   EntryText text_;
   std::size_t room_;
-  const ProgressSink& sink_;
-  Progress progress_;
 };
+
+// How many threads extract the archive: one for anything but a zip archive whose headers the survey read
+// whole, and for an archive that is not a regular file (its reader could not seek past another thread's
+// entries); otherwise as many as asked, or as processors the process may run on, within kMostThreads and
+// the archive's entries.
+unsigned ThreadsFor(const ExtractionBounds& bounds, const ArchiveSurvey& survey, bool regularFile) {
+  if (!survey.inOrder || !regularFile) return 1;
+  const unsigned asked = bounds.threads > 0 ? static_cast<unsigned>(bounds.threads) : Processors();
+  const std::size_t entries = survey.inOrder->size();
+  return static_cast<unsigned>(
+      std::min<std::size_t>({asked, kMostThreads, std::max<std::size_t>(entries, 1)}));
+}
+
+// Several threads, each with a reader of its own on the archive and a writer sharing `writer`'s records;
+// the calling thread is one of them. A thread that cannot be started leaves its share to the others.
+bool ExtractOnThreads(unsigned threads, bool zipNamesCp936, std::vector<bool> inOrder, BeneathWriter& writer,
+                      Shared& shared) {
+  EntryTurns turns(std::move(inOrder));
+  // Each thread's chain keeps fewer folders open, so that all of them together hold what one would.
+  const std::size_t keptLevels = std::max<std::size_t>(BeneathWriter::kKeptLevels / threads, 1);
+  std::vector<BeneathWriter> writers;
+  for (unsigned i = 0; i < threads; ++i) writers.push_back(BeneathWriter::Sharing(writer, keptLevels));
+  const auto work = [&](BeneathWriter& own) {
+    const ThreadUtf8Locale utf8;
+    const ArchiveReader reader = OpenArchiveReader(shared.archivePath, zipNamesCp936);
+    if (!reader) {
+      turns.Stop();
+      return;
+    }
+    Extraction extraction(reader.get(), own, shared, &turns);
+    if (!extraction.Run()) turns.Stop();
+  };
+  std::vector<std::thread> others;
+  for (unsigned i = 1; i < threads; ++i) {
+    try {
+      others.emplace_back(work, std::ref(writers[i]));
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work(writers[0]);
+  for (std::thread& other : others) other.join();
+  return !turns.stopped();
+}
 
 // The archive is read by `archivePath` and the destination opened by `destinationFolder`; `archiveName` is
 // the archive's own file name, which no top-level entry may take.
@@ -238,20 +304,35 @@ bool Extract(const std::string& archivePath, const std::string& archiveName,
   const std::optional<std::string> root = RealFolder(destinationFolder);
   if (!root || root->size() + 1 >= PATH_MAX) return false;
   if (!RarMayBeRead(archivePath, bounds.maxEntries)) return false;
-  const ArchiveSurvey survey = SurveyArchive(archivePath, bounds.maxEntries);
+  ArchiveSurvey survey = SurveyArchive(archivePath, bounds.maxEntries);
   if (survey.tooManyEntries) return false;
-  const ArchiveReader reader = OpenArchiveReader(archivePath, survey.zipNamesCp936);
-  if (!reader) return false;
+  struct stat archiveFile {};
+  const bool archiveKnown = stat(archivePath.c_str(), &archiveFile) == 0;
+  const unsigned threads = ThreadsFor(bounds, survey, archiveKnown && S_ISREG(archiveFile.st_mode));
+  // One thread reads through the reader opened here; several open theirs once they run.
+  ArchiveReader reader;
+  if (threads == 1) {
+    reader = OpenArchiveReader(archivePath, survey.zipNamesCp936);
+    if (!reader) return false;
+  }
   // Opened by the name it was given: a descriptor's name in /proc is that very folder, whatever path leads
   // to it by now.
   BeneathWriter writer(destinationFolder, survey.hardLinks);
   if (!writer.valid()) return false;
-  struct stat archiveFile {};
-  if (stat(archivePath.c_str(), &archiveFile) == 0) writer.Protect(archiveFile.st_dev, archiveFile.st_ino);
+  if (archiveKnown) writer.Protect(archiveFile.st_dev, archiveFile.st_ino);
+  ExtractionBudget budget(writer.root(), bounds);
+  writer.BeforeFolder([&budget] { return budget.TakeEntry(); });
+  ExtractionProgress progress(survey.total, sink);
+  Shared shared{budget, progress, archivePath, archiveName, PATH_MAX - root->size() - 1};
 
-  Extraction extraction(reader.get(), writer, bounds, archivePath, archiveName, PATH_MAX - root->size() - 1,
-                        survey.total, sink);
-  const bool extracted = extraction.Run();
+  bool extracted = false;
+  if (threads == 1) {
+    Extraction extraction(reader.get(), writer, shared, nullptr);
+    extracted = extraction.Run();
+  } else {
+    extracted = ExtractOnThreads(threads, survey.zipNamesCp936, std::move(*survey.inOrder), writer, shared);
+  }
+  writer.BeforeFolder({});
   // Also after a failure: what was extracted keeps the modes it would have had.
   const bool foldersDone = writer.ApplyFolderModes();
   return extracted && foldersDone;

@@ -30,10 +30,13 @@ namespace install {
 // The extraction fails before what it writes would leave less than 64 MiB or 4,096 inodes free on the
 // destination's file system, and at its 1,000,001st entry, each folder it makes as the parent of an entry
 // counting as one; an archive of more entries fails before anything is written.
-// After each data block `sink` gets the percentage of the declared sizes written so far; when it returns
-// false the extraction stops and fails. What was written stays; the archive itself is never removed or
-// overwritten. Never changes the process's current folder or locale; the calling thread's character type
-// is UTF-8 meanwhile.
+// A zip archive is extracted on as many threads as the processors this process may run on, at most 8
+// (ExtractionBounds::threads), ending as it would on one; a failure on one thread (damaged data, a bound,
+// the sink) stops the others, and what they wrote by then stays.
+// After each data block `sink` gets the percentage of the declared sizes written so far, never less than
+// it got before, on one thread at a time; when it returns false the extraction stops and fails. What was
+// written stays; the archive itself is never removed or overwritten. Never changes the process's current
+// folder or locale; the calling thread's character type is UTF-8 meanwhile.
 bool ExtractArchive(const std::string& archivePath, const std::string& destinationFolder,
                     const ProgressSink& sink);
 

@@ -18,6 +18,10 @@ struct ExtractionBounds {
   // file system left with the space reserve also keeps the inodes a desktop session goes on making (caches,
   // lock files, the wizard's own desktop entry) however many empty files the archive holds.
   std::int64_t inodeReserve = 4096;
+  // Threads that extract a zip archive, each reading it on its own: 0 for as many as the processors this
+  // process may run on. At most 8; other formats, and zip archives whose headers cannot all be read before
+  // extracting, take one.
+  int threads = 0;
 };
 
 // ExtractArchive within other bounds.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "install/ExtractionBounds.h"
 #include "install/SpaceBound.h"
@@ -8,7 +9,7 @@
 namespace install {
 
 // What one extraction may still make on the destination's file system: entries against the entry bound,
-// inodes and bytes against the reserves.
+// inodes and bytes against the reserves. The threads of one extraction share it.
 class ExtractionBudget {
  public:
   ExtractionBudget(int folderFd, const ExtractionBounds& bounds);
@@ -20,6 +21,7 @@ class ExtractionBudget {
   bool TakeBytes(std::int64_t bytes);
 
  private:
+  std::mutex mutex_;
   std::int64_t maxEntries_;
   std::int64_t entries_ = 0;
   SpaceBound space_;

@@ -1,6 +1,6 @@
-// ExtractArchive on arbitrary archive bytes. Each run writes the bytes to <tmp>/archive and extracts them
-// into <tmp>/run/dest. Whatever the archive, the percentages it shows never go down or past 100 (0 is
-// none to show, as when the data outgrows the total the archive declared);
+// ExtractArchiveWithin on arbitrary archive bytes, on one thread or several. Each run writes the bytes to
+// <tmp>/archive and extracts them into <tmp>/run/dest. Whatever the archive, the percentages it shows never
+// go down or past 100 (0 is none to show, as when the data outgrows the total the archive declared);
 // afterwards <tmp> holds only the archive and run, run holds only dest, none of <tmp>, the archive, run
 // and dest changed its mode, nothing in dest has a set-user-ID, set-group-ID, sticky, group-write or
 // other-write bit, no symbolic link in dest leads outside it, every name and link target in dest is
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "install/Extraction.h"
+#include "install/ExtractionBounds.h"
 #include "install/UnicodeCase.h"
 #include "install/Utf8Text.h"
 
@@ -220,7 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<mode_t> before = ModesAround(f);
   int lastPercent = 0;
   bool percentsInOrder = true;
-  install::ExtractArchive(f.archive.string(), f.dest.string(), [&](int percent) {
+  // One thread or several, by the input's length, so that both ways of reading a zip archive are fuzzed.
+  install::ExtractionBounds bounds;
+  bounds.threads = size % 2 == 0 ? 1 : 4;
+  install::ExtractArchiveWithin(f.archive.string(), f.dest.string(), bounds, [&](int percent) {
     if (percent == 0) return true;
     percentsInOrder = percentsInOrder && percent >= lastPercent && percent <= 100;
     lastPercent = percent;

@@ -155,9 +155,11 @@ TEST_P(ExtractionStopTest, StopsAtTheNextBlockWithoutAWord) {
   const std::filesystem::path archive = download_ / "big.zip";
   const std::string a = NoiseBytes(4 << 20, 1);
   // The extraction runs on in its own process until the stop reaches it: b.bin is long enough that it
-  // never gets to c.bin.
-  ASSERT_TRUE(WriteArchive(archive, Format::kZip,
-                           {File("a.bin", a), File("b.bin", NoiseBytes(32 << 20, 2)), File("c.bin", "c")}));
+  // never gets to c.bin, a link, which keeps the archive's order on any number of threads (it waits for
+  // b.bin to be whole).
+  ASSERT_TRUE(
+      WriteArchive(archive, Format::kZip,
+                   {File("a.bin", a), File("b.bin", NoiseBytes(32 << 20, 2)), Symlink("c.bin", "a.bin")}));
 
   const ExtractionOutcome outcome = Extract(archive, [&](int) {
     if (windowGoes) {
@@ -172,7 +174,7 @@ TEST_P(ExtractionStopTest, StopsAtTheNextBlockWithoutAWord) {
   const std::string written = ReadBytes(download_ / "a.bin");
   ASSERT_GT(written.size(), 0u);
   EXPECT_TRUE(written == a.substr(0, written.size())) << written.size() << " bytes differ from the entry's";
-  EXPECT_FALSE(std::filesystem::exists(download_ / "c.bin"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(download_ / "c.bin")));
   EXPECT_TRUE(std::filesystem::exists(archive));
 }
 
