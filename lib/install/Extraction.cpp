@@ -320,7 +320,7 @@ bool Extract(const std::string& archivePath, const std::string& archiveName,
   BeneathWriter writer(destinationFolder, survey.hardLinks);
   if (!writer.valid()) return false;
   if (archiveKnown) writer.Protect(archiveFile.st_dev, archiveFile.st_ino);
-  ExtractionBudget budget(writer.root(), bounds);
+  ExtractionBudget budget(writer.root(), bounds, threads);
   writer.BeforeFolder([&budget] { return budget.TakeEntry(); });
   ExtractionProgress progress(survey.total, sink);
   Shared shared{budget, progress, archivePath, archiveName, PATH_MAX - root->size() - 1};

@@ -12,7 +12,9 @@ namespace install {
 // inodes and bytes against the reserves. The threads of one extraction share it.
 class ExtractionBudget {
  public:
-  ExtractionBudget(int folderFd, const ExtractionBounds& bounds);
+  // `threads` share it: a look at the file system does not see what the others have taken and not yet
+  // made, at most an entry, a parent folder and a data block each, so the reserves grow by that much.
+  ExtractionBudget(int folderFd, const ExtractionBounds& bounds, unsigned threads);
 
   // One more entry of the archive, or one more folder made as the parent of an entry: false past the entry
   // bound or when its inode and a block (its folder record, at least) would eat into the reserves.

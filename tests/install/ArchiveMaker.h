@@ -34,6 +34,9 @@ Entry Fifo(std::string name);
 bool WriteArchive(const std::filesystem::path& file, Format format, const std::vector<Entry>& entries,
                   const std::string& options = {}, const std::string& passphrase = {});
 
+// `size` bytes that do not compress, the same for the same seed at every run.
+std::string NoiseBytes(std::size_t size, std::uint32_t seed);
+
 // The file's bytes; empty when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& file);
 bool WriteBytes(const std::filesystem::path& file, const std::string& bytes);

@@ -17,16 +17,6 @@
 namespace testarchive {
 namespace {
 
-// Bytes that do not compress, the same at every run.
-std::string NoiseBytes(std::size_t size, std::uint32_t seed) {
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) {
-    seed = seed * 1664525u + 1013904223u;
-    byte = static_cast<char>(seed >> 24);
-  }
-  return bytes;
-}
-
 std::string TextBytes(std::size_t size) {
   std::string text;
   while (text.size() < size) text += "第" + std::to_string(text.size()) + "行 the quick brown fox\n";

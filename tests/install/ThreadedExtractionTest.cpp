@@ -25,22 +25,13 @@ namespace fs = std::filesystem;
 // More threads than this machine may have processors: the claims of entries race however it runs.
 constexpr int kThreads = 4;
 
-// Bytes that do not compress, the same at every run.
-std::string Noise(std::size_t size, std::uint32_t seed) {
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) {
-    seed = seed * 1664525u + 1013904223u;
-    byte = static_cast<char>(seed >> 24);
-  }
-  return bytes;
-}
-
 // Many files in one folder that no entry names before them, with the parents above it; the folder's own
 // entry comes last, and must still give it its mode.
 std::vector<Entry> OneNewFolder() {
   std::vector<Entry> entries;
   for (int i = 0; i < 120; ++i) {
-    entries.push_back(File("top/mid/shared/" + std::to_string(i) + ".bin", Noise(3000 + i * 97, i), 0640));
+    entries.push_back(
+        File("top/mid/shared/" + std::to_string(i) + ".bin", NoiseBytes(3000 + i * 97, i), 0640));
   }
   entries.push_back(Folder("top/mid/shared", 0750));
   entries.push_back(Folder("top", 0700));
@@ -62,41 +53,42 @@ const ThreadsCase kThreadsCases[] = {
      [](const fs::path& archive) {
        return Zip(archive,
                   {Folder("游戏", 0755), Folder("游戏/数据", 0750),
-                   File("游戏/数据/存档.dat", Noise(300 * 1024, 7), 0640),
+                   File("游戏/数据/存档.dat", NoiseBytes(300 * 1024, 7), 0640),
                    File("游戏/启动.sh", "#!/bin/sh\necho 你好\n", 0755), File("游戏/空文件.txt", ""),
-                   Folder("游戏/空文件夹/更深", 0700), File("说明.txt", Noise(200 * 1024, 8), 0600)});
+                   Folder("游戏/空文件夹/更深", 0700), File("说明.txt", NoiseBytes(200 * 1024, 8), 0600)});
      },
      true},
     {"ManyFilesInOneNewFolder", [](const fs::path& archive) { return Zip(archive, OneNewFolder()); }, true},
     {"SameNameTwiceTheLaterWins",
      [](const fs::path& archive) {
-       return Zip(archive, {File("a.bin", Noise(2 << 20, 1), 0600), File("b.bin", "b"), File("c.bin", "c"),
-                            File("A.BIN", "upper case"), File("a.bin", "later", 0644), File("d.bin", "d")});
+       return Zip(archive,
+                  {File("a.bin", NoiseBytes(2 << 20, 1), 0600), File("b.bin", "b"), File("c.bin", "c"),
+                   File("A.BIN", "upper case"), File("a.bin", "later", 0644), File("d.bin", "d")});
      },
      true},
     {"AFolderAndAFileOfOneName",
      [](const fs::path& archive) {
-       return Zip(archive, {File("x", Noise(1 << 20, 2)), File("y", "y"), Folder("x"), File("x/inside", "i"),
-                            File("z", "z")});
+       return Zip(archive, {File("x", NoiseBytes(1 << 20, 2)), File("y", "y"), Folder("x"),
+                            File("x/inside", "i"), File("z", "z")});
      },
      true},
     {"AHiddenNameInTheMiddle",
      [](const fs::path& archive) {
        return Zip(archive,
-                  {File("a", Noise(1 << 20, 14)), File("b", "b"), File(".hidden", "h"), File("c", "c")});
+                  {File("a", NoiseBytes(1 << 20, 14)), File("b", "b"), File(".hidden", "h"), File("c", "c")});
      },
      false},
     {"SymlinksAmongFiles",
      [](const fs::path& archive) {
-       return Zip(archive, {Folder("game"), File("game/readme.txt", Noise(1 << 20, 3)),
+       return Zip(archive, {Folder("game"), File("game/readme.txt", NoiseBytes(1 << 20, 3)),
                             Symlink("game/link", "readme.txt"), File("game/after.txt", "after"),
-                            Symlink("game/link", "after.txt"), File("other.txt", Noise(1 << 20, 13)),
+                            Symlink("game/link", "after.txt"), File("other.txt", NoiseBytes(1 << 20, 13)),
                             Symlink("top", "game/./readme.txt"), File("last.txt", "last")});
      },
      true},
     {"SymlinksAndEntriesBeneathThem",
      [](const fs::path& archive) {
-       return Zip(archive, {Folder("game"), File("game/readme.txt", Noise(1 << 20, 3)),
+       return Zip(archive, {Folder("game"), File("game/readme.txt", NoiseBytes(1 << 20, 3)),
                             Symlink("game/link", "readme.txt"), File("game/after.txt", "after"),
                             Symlink("shortcut", "game"), File("shortcut/through.txt", "must not land"),
                             File("last.txt", "last")});
@@ -104,14 +96,15 @@ const ThreadsCase kThreadsCases[] = {
      false},
     {"AHardLinkToAFileBeingWritten",
      [](const fs::path& archive) {
-       return Zip(archive, {File("target.bin", Noise(1 << 20, 4)), File("other.bin", Noise(1 << 20, 5)),
-                            Hardlink("link.bin", "target.bin"), File("after.bin", "after")});
+       return Zip(archive,
+                  {File("target.bin", NoiseBytes(1 << 20, 4)), File("other.bin", NoiseBytes(1 << 20, 5)),
+                   Hardlink("link.bin", "target.bin"), File("after.bin", "after")});
      },
      true},
     {"AParentNameInTheMiddle",
      [](const fs::path& archive) {
-       return Zip(archive,
-                  {File("a", Noise(1 << 20, 6)), File("b", "b"), File("../escape", "x"), File("c", "c")});
+       return Zip(archive, {File("a", NoiseBytes(1 << 20, 6)), File("b", "b"), File("../escape", "x"),
+                            File("c", "c")});
      },
      false},
     {"Cp936NamesWithoutTheFlag",
@@ -120,10 +113,10 @@ const ThreadsCase kThreadsCases[] = {
        const std::string game = "\xd3\xce\xcf\xb7";
        RawZipEntry text;
        text.name = game + "/\xcb\xb5\xc3\xf7.txt";
-       text.data = Noise(70000, 9);
+       text.data = NoiseBytes(70000, 9);
        RawZipEntry data;
        data.name = game + "/\xca\xfd\xbe\xdd.bin";
-       data.data = Noise(90000, 10);
+       data.data = NoiseBytes(90000, 10);
        RawZipEntry folder;
        folder.name = game + "/";
        folder.folder = true;
@@ -197,7 +190,7 @@ TEST_F(ThreadsTest, EachFolderCountsOnceWhateverThreadMakesIt) {
 // one would be written.
 TEST_F(ThreadsTest, TheLaterOfTwoEntriesOfOneNameWins) {
   const fs::path archive = root() / "game.zip";
-  ASSERT_TRUE(Zip(archive, {File("big/data.bin", Noise(4 << 20, 11)), File("small.txt", "first"),
+  ASSERT_TRUE(Zip(archive, {File("big/data.bin", NoiseBytes(4 << 20, 11)), File("small.txt", "first"),
                             File("big/data.bin", "replaced"), File("small.txt", "second")}));
   EXPECT_EQ(ExtractWith(archive, kThreads, "dest"), true);
   EXPECT_EQ(ReadBytes(download_ / "dest/big/data.bin"), "replaced");
@@ -208,10 +201,10 @@ TEST_F(ThreadsTest, TheLaterOfTwoEntriesOfOneNameWins) {
 // files after it.
 TEST_F(ThreadsTest, ADamagedEntryStopsTheOtherThreads) {
   const fs::path archive = root() / "game.zip";
-  const std::string damaged = "this entry's data is changed after its CRC was taken" + Noise(60000, 12);
+  const std::string damaged = "this entry's data is changed after its CRC was taken" + NoiseBytes(60000, 12);
   std::vector<Entry> entries = {File("damaged.bin", damaged)};
   constexpr int kFiles = 2000;
-  for (int i = 0; i < kFiles; ++i) entries.push_back(File("many/" + std::to_string(i), Noise(2000, i)));
+  for (int i = 0; i < kFiles; ++i) entries.push_back(File("many/" + std::to_string(i), NoiseBytes(2000, i)));
   ASSERT_TRUE(WriteArchive(archive, Format::kZip, entries, "zip:compression=store"));
   std::string bytes = ReadBytes(archive);
   const std::size_t at = bytes.find("changed after");
