@@ -133,15 +133,22 @@ std::vector<pid_t> ChildrenOf(pid_t pid) {
   return children;
 }
 
-// Whether process `pid`, not a child of ours, has ended: it is a zombie, or gone.
+// Whether process `pid`, not a child of ours, has ended with all its threads (a sanitizer may give it one
+// of its own), so that its descriptors are closed: it is a zombie without other threads, or gone.
 bool HasEnded(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream status(proc + "/stat");
   std::string skipped;
   char state = 'Z';
   // The name in parentheses may hold spaces; the state follows its closing one.
   std::getline(status, skipped, ')');
   status >> state;
-  return state == 'Z' || state == 'X';
+  std::error_code error;
+  std::size_t threads = 0;
+  for (auto task = fs::directory_iterator(proc + "/task", error); !error && task != fs::directory_iterator();
+       task.increment(error))
+    ++threads;
+  return (state == 'Z' || state == 'X') && threads <= 1;
 }
 
 // In a child of the test process, which has one thread as the wizard has when it forks its zygote: the
@@ -149,6 +156,11 @@ bool HasEnded(pid_t pid) {
 // one of them is a failed extraction, a stop ends one, and the zygote serves the next each time, also when
 // the child it made ready beforehand was killed; once the zygote is gone the program is started again.
 TEST_F(ExtractionChildTest, TheZygotesChildrenExtractFailOnACrashStopWhenAskedAndServeTheNext) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer gives forked processes threads of its own and takes over their signals, which changes
+  // when a killed process lets go of its descriptors; the processes' protocol is checked in the other builds.
+  GTEST_SKIP() << "process-level test, run without ThreadSanitizer";
+#endif
   enum : int { kDone, kNoZygote, kFailedThrough, kCrashNotFailed, kStopNotFailed, kNoSpare, kNoFallback };
   ASSERT_TRUE(
       WriteArchive(inChild_ / "big.zip", Format::kZip, {File("big/zeros.bin", std::string(64 << 20, '\0'))}));
