@@ -83,10 +83,7 @@ class Walk:
         with self.wizard_run("wizard-150.log", 150, {"GSETTINGS_BACKEND": "keyfile"}) as w:
             w.wait_for_catalogue()
             w.shot("08-catalogue-150")
-            w.open_version_list(SCENARIO_VERSIONS)
-            w.pick_version(INSTALLER["row"], SCENARIO_VERSIONS)
-            w.start_version(1)
-            self.chose_version(INSTALLER["id"])
+            self.choose_and_start(w, INSTALLER)
             w.wait_for_payment_page()
             w.shot("09-payment-150")
             w.show_service_dialog("10-service-dialog-150")
@@ -97,10 +94,7 @@ class Walk:
         download = self.download_folder() / FREE["file"]
         with self.wizard_run("wizard-free.log", 100) as w:
             w.wait_for_catalogue()
-            w.open_version_list(SCENARIO_VERSIONS)
-            w.pick_version(FREE["row"], SCENARIO_VERSIONS)
-            w.start_version(1)
-            self.chose_version(FREE["id"])
+            self.choose_and_start(w, FREE)
             w.wait_for_download_page()
             w.download("12-free-downloading", UNARCHIVE)
             w.shot("13-free-unarchive")
@@ -114,10 +108,7 @@ class Walk:
         marker = self.download_folder() / INSTALLER["marker"]
         with self.wizard_run("wizard-installer.log", 100) as w:
             w.wait_for_catalogue()
-            w.open_version_list(SCENARIO_VERSIONS)
-            w.pick_version(INSTALLER["row"], SCENARIO_VERSIONS)
-            w.start_version(1)
-            self.chose_version(INSTALLER["id"])
+            self.choose_and_start(w, INSTALLER)
             w.wait_for_payment_page()
             w.accept_coupon_on_close(2)
             w.wait_for_download_page()
@@ -144,6 +135,13 @@ class Walk:
     def download_folder(self):
         """The folder the wizard proposes on a machine with room in the home."""
         return self.home / "GameDownload"
+
+    def choose_and_start(self, w, version):
+        """Opens the version list, picks the scenario's version, starts it and checks what was asked."""
+        w.open_version_list(SCENARIO_VERSIONS)
+        w.pick_version(version["row"], SCENARIO_VERSIONS)
+        w.start_version(1)
+        self.chose_version(version["id"])
 
     def chose_version(self, version):
         body = self.requests.last_body("/v1/cv")

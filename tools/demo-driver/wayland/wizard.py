@@ -200,9 +200,7 @@ class Wizard:
 
     def open_version_list(self, versions):
         box = self.version_box()
-        items = self.items(box)
-        if len(items) != versions:
-            raise Failure("the version box lists %d versions instead of %d" % (len(items), versions))
+        self.version_items(box, versions)
         act(box, VERSION_BOX)
         wait("open version list", 30, lambda: self.expanded(box))
 
@@ -210,14 +208,19 @@ class Wizard:
         """Presses the row's item; the combo's selection (AtkSelection) then holds that item and the list
         closes."""
         box = self.version_box()
-        items = self.items(box)
-        if len(items) != versions:
-            raise Failure("the version box lists %d versions instead of %d" % (len(items), versions))
+        items = self.version_items(box, versions)
         chosen = items[row].get_name()
         act(items[row], chosen)
         wait("version %r selected in the closed version box" % chosen, 30,
              lambda: not self.expanded(box) and self.selected(box) == chosen)
         self.control(self.main, "push button", START)
+
+    def version_items(self, box, versions):
+        """The box's list items, which must be the scenario's `versions`."""
+        items = self.items(box)
+        if len(items) != versions:
+            raise Failure("the version box lists %d versions instead of %d" % (len(items), versions))
+        return items
 
     @staticmethod
     def items(box):
