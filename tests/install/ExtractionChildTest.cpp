@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -32,14 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bytes that do not compress, so the file takes many data blocks.
-std::string Noise(std::size_t size) {
-  std::mt19937 random(7);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
-
 // The trees are compared with their files' times, so a copy keeps the original's.
 void CopyWithItsTime(const fs::path& from, const fs::path& to) {
   fs::copy_file(from, to);
@@ -54,7 +45,7 @@ class ExtractionChildTest : public ::testing::Test {
     fs::create_directories(here_);
     ASSERT_TRUE(WriteArchive(inChild_ / "game.zip", Format::kZip,
                              {Folder("game"), File("game/a.txt", std::string(300000, 'a')),
-                              File("game/b.bin", Noise(2 << 20)), Symlink("game/c", "a.txt")}));
+                              File("game/b.bin", NoiseBytes(2 << 20, 7)), Symlink("game/c", "a.txt")}));
     CopyWithItsTime(inChild_ / "game.zip", here_ / "game.zip");
     folder_ = install::HeldFolder::Open(inChild_.string());
     ASSERT_TRUE(folder_);
