@@ -26,15 +26,17 @@
 namespace install {
 namespace {
 
-// The wizard's end of the zygote's socket: set once in main before any thread, then only read.
-int g_zygote = -1;
 // One extraction at a time goes through the zygote.
 std::mutex g_zygoteTurn;
+// The wizard's end of the zygote's socket: set in main before any thread; closed, under the turn, once
+// the zygote is found gone.
+int g_zygote = -1;
 
 // What goes over the socket. A request is the archive's name with three descriptors (the progress pipe's
-// write end, the archive, the folder); the wizard may then send kStop; the zygote answers each request
-// with one result byte once its child has ended, and nothing else.
+// write end, the archive, the folder); the wizard may then send kStop. The zygote answers kTaken once a
+// child holds the request, then one result byte once that child has ended, and nothing else.
 constexpr unsigned char kStop = 's';
+constexpr unsigned char kTaken = 't';
 enum : unsigned char { kExtracted = 0, kFailed = 1 };
 
 constexpr long kPidfdOpen = 434;  // the same number on every architecture
@@ -214,6 +216,7 @@ pid_t StartChild(int wizardSocket, Spare& spare, const std::string& name, const 
     const pid_t child = StartChild(socket, spare, name, fds);
     // The child holds the pipe's write end now: the wizard sees the pipe close when the child ends.
     for (int fd : fds) close(fd);
+    if (child > 0 && send(socket, &kTaken, 1, MSG_NOSIGNAL) != 1) _exit(0);
     const unsigned char result = child > 0 && Supervise(socket, child) ? kExtracted : kFailed;
     if (send(socket, &result, 1, MSG_NOSIGNAL) != 1) _exit(0);
     // The next spare is made once the answer is out, while the player has no extraction to wait for.
@@ -248,21 +251,37 @@ bool StartExtractionZygote() {
 
 std::optional<bool> ExtractInZygote(int archive, int folder, const std::string& archiveName,
                                     const ProgressSink& sink) {
-  if (g_zygote < 0 || archiveName.empty() || archiveName.size() > NAME_MAX) return std::nullopt;
+  if (archiveName.empty() || archiveName.size() > NAME_MAX) return std::nullopt;
   const std::lock_guard turn(g_zygoteTurn);
+  if (g_zygote < 0) return std::nullopt;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return false;
   const UniqueFd readEnd(ends[0]);
   UniqueFd writeEnd(ends[1]);
   if (!SendRequest(g_zygote, archiveName, {writeEnd.get(), archive, folder})) return std::nullopt;
-  // The zygote's child holds the only write end from here on.
+  // The zygote's child holds the only write end from here on; when the zygote is gone with the request
+  // unread, the write end goes with the request and the pipe closes too.
   writeEnd.Close();
   const bool relayed = RelayProgress(readEnd.get(), sink);
   if (!relayed) send(g_zygote, &kStop, 1, MSG_NOSIGNAL);
-  unsigned char result = kFailed;
-  while (recv(g_zygote, &result, 1, 0) < 0 && errno == EINTR) {
+  bool taken = false;
+  for (;;) {
+    unsigned char answer = kFailed;
+    const ssize_t length = recv(g_zygote, &answer, 1, 0);
+    if (length < 0 && errno == EINTR) continue;
+    if (length == 1 && answer == kTaken) {
+      taken = true;
+      continue;
+    }
+    if (length == 1) return relayed && answer == kExtracted;
+    break;
   }
-  return relayed && result == kExtracted;
+  // The zygote is gone, for this extraction and the next ones. Only a request no child took may still
+  // be given to a started program: nothing of it was written.
+  close(g_zygote);
+  g_zygote = -1;
+  if (taken || !relayed) return false;
+  return std::nullopt;
 }
 
 }  // namespace install

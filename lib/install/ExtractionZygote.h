@@ -21,7 +21,7 @@ bool StartExtractionZygote();
 // Extracts the open archive `archive` (named `archiveName`) into the open folder `folder` in a child of
 // the zygote, relaying its percentages to `sink` as ExtractInChild does; when the sink returns false the
 // child is asked to stop (SIGTERM, then SIGKILL after the grace) and the extraction fails. Nothing when no
-// zygote was started or it is gone.
+// zygote was started, or it is gone before a child of it took the request.
 std::optional<bool> ExtractInZygote(int archive, int folder, const std::string& archiveName,
                                     const ProgressSink& sink);
 

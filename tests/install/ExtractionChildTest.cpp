@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "install/Extraction.h"
 #include "install/ExtractionChild.h"
 #include "install/ExtractionZygote.h"
+#include "install/UniqueFd.h"
 #include "polling/PollUntil.h"
 #include "support/TempFolder.h"
 
@@ -142,17 +144,45 @@ bool HasEnded(pid_t pid) {
   return (state == 'Z' || state == 'X') && threads <= 1;
 }
 
+// Copies of the sockets process `pid` (a child of ours) holds, taken from it as a child it forks holds
+// them for a moment after fork.
+std::vector<install::UniqueFd> CopiesOfSockets(pid_t pid) {
+  std::vector<install::UniqueFd> copies;
+  const install::UniqueFd process(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  std::error_code error;
+  for (auto fd = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
+       !error && fd != fs::directory_iterator(); fd.increment(error)) {
+    std::error_code unreadable;
+    if (fs::read_symlink(fd->path(), unreadable).string().starts_with("socket:")) {
+      const int number = std::stoi(fd->path().filename().string());
+      copies.emplace_back(static_cast<int>(syscall(SYS_pidfd_getfd, process.get(), number, 0)));
+    }
+  }
+  return copies;
+}
+
 // In a child of the test process, which has one thread as the wizard has when it forks its zygote: the
 // zygote's children extract without any program being started (the one named does not exist), a crash of
 // one of them is a failed extraction, a stop ends one, and the zygote serves the next each time, also when
-// the child it made ready beforehand was killed; once the zygote is gone the program is started again.
+// the child it made ready beforehand was killed. Once the zygote is gone the program is started again,
+// also for a request that reached the zygote's socket while a child just forked still held it.
 TEST_F(ExtractionChildTest, TheZygotesChildrenExtractFailOnACrashStopWhenAskedAndServeTheNext) {
 #if defined(__SANITIZE_THREAD__)
   // ThreadSanitizer gives forked processes threads of its own and takes over their signals, which changes
   // when a killed process lets go of its descriptors; the processes' protocol is checked in the other builds.
   GTEST_SKIP() << "process-level test, run without ThreadSanitizer";
 #endif
-  enum : int { kDone, kNoZygote, kFailedThrough, kCrashNotFailed, kStopNotFailed, kNoSpare, kNoFallback };
+  enum : int {
+    kDone,
+    kNoZygote,
+    kFailedThrough,
+    kCrashNotFailed,
+    kStopNotFailed,
+    kNoSpare,
+    kNoCopies,
+    kNoFallback,
+    kNoSecondFallback
+  };
   ASSERT_TRUE(
       WriteArchive(inChild_ / "big.zip", Format::kZip, {File("big/zeros.bin", std::string(64 << 20, '\0'))}));
   CopyWithItsTime(inChild_ / "big.zip", here_ / "big.zip");
@@ -186,9 +216,18 @@ TEST_F(ExtractionChildTest, TheZygotesChildrenExtractFailOnACrashStopWhenAskedAn
               if (!polling::PollUntil([&] { return HasEnded(spare); }, std::chrono::seconds(20)))
                 return int{kNoSpare};
               if (!ExtractInChild("game.zip", ToTheEnd, none)) return int{kFailedThrough};
+              std::vector<install::UniqueFd> copies = CopiesOfSockets(zygote[0]);
+              if (copies.empty() || !std::ranges::all_of(copies, [](const auto& copy) { return bool(copy); }))
+                return int{kNoCopies};
               kill(zygote[0], SIGKILL);
               waitpid(zygote[0], nullptr, 0);
-              return ExtractInChild("game.zip", ToTheEnd) ? int{kDone} : int{kNoFallback};
+              // The request is sent while the copies hold the zygote's socket; they go before it is read.
+              const bool fellBack = ExtractInChild("game.zip", [&](int) {
+                copies.clear();
+                return true;
+              });
+              if (!fellBack) return int{kNoFallback};
+              return ExtractInChild("game.zip", ToTheEnd) ? int{kDone} : int{kNoSecondFallback};
             }),
             kDone);
   ASSERT_TRUE(install::ExtractArchive((here_ / "game.zip").string(), here_.string(), ToTheEnd));
