@@ -18,6 +18,8 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick zbar-tools 7zip libarchive-tools unzip
   dbus dbus-x11 openssl hyperfine nginx time
+  # bench/extract/run.sh draws its figures as a bar chart
+  python3-matplotlib
   # RAR 4 and RAR 5 archives written at test time (Debian's non-free section)
   rar
   # the extraction's file system tests: ext4 and exFAT images mounted through loop devices
