@@ -11,6 +11,7 @@
 #include "install/Extraction.h"
 #include "install/ExtractionChild.h"
 #include "install/ExtractionSides.h"
+#include "install/ExtractionWarmUp.h"
 #include "platform/Confinement.h"
 
 namespace install {
@@ -57,6 +58,7 @@ int RunConfinedExtraction(const char* archiveName) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGTERM, AskToStop);
   CloseAfterDestination();
+  LoadWhatExtractionsShare();
 
   if (!platform::BoundResources(kChildAddressSpace, kChildOpenFiles)) return 1;
   // Each layer stands where the kernel has it; the writer's own checks stand everywhere.

@@ -1,5 +1,6 @@
 #include "install/ExtractionWarmUp.h"
 
+#include <stdlib.h>
 #include <time.h>
 
 #include "install/Cp936Text.h"
@@ -12,6 +13,9 @@ void LoadWhatExtractionsShare() {
   // stay in use until the process ends.
   static const ThreadUtf8Locale utf8;
   static Cp936Decoder cp936;
+  // Without TZ the C library looks at /etc/localtime again, under its lock, on every time it converts: a
+  // zip's reader converts several per entry, on every thread. Named, the same zone is read once.
+  setenv("TZ", ":/etc/localtime", 0);
   tzset();
 }
 
