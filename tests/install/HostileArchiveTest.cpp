@@ -11,6 +11,7 @@
 #include "ArchiveMaker.h"
 #include "ExtractionFixture.h"
 #include "FolderTree.h"
+#include "install/ExtractionBounds.h"
 #include "service/WorkerMessages.h"
 
 namespace testarchive {
@@ -115,28 +116,52 @@ const HostileCase kHostileCases[] = {
      "", ""},
 };
 
-class HostileArchiveTest : public ExtractionTest, public ::testing::WithParamInterface<HostileCase> {};
+class HostileArchiveTest : public ExtractionTest, public ::testing::WithParamInterface<HostileCase> {
+ protected:
+  // Writes the case's archive into the download folder and a file beside it that the archive aims at.
+  void SetUp() override {
+    ExtractionTest::SetUp();
+    const HostileCase& hostile = GetParam();
+    archive_ = download_ / "hostile.archive";
+    ASSERT_TRUE(WriteBytes(root() / "outside.txt", "untouched"));
+    ASSERT_TRUE(WriteArchive(archive_, hostile.format, hostile.entries(root().string()), hostile.options,
+                             hostile.passphrase));
+    archiveBytes_ = ReadBytes(archive_);
+    outsideBefore_ = Outside();
+  }
+
+  void ExpectNothingChangedOutside() const {
+    EXPECT_EQ(Outside(), outsideBefore_);
+    EXPECT_EQ(ReadBytes(archive_), archiveBytes_);
+    EXPECT_EQ(LinksLeadingOut(download_), std::vector<std::string>{});
+    const ino_t outside = Inode(root() / "outside.txt");
+    for (const auto& [path, node] : ListTree(download_)) {
+      EXPECT_NE(Inode(download_ / path), outside) << path << " is a hard link to the file outside";
+      EXPECT_NE(node.content, "pwned") << path;
+    }
+  }
+
+  std::filesystem::path archive_;
+  std::string archiveBytes_;
+  std::map<std::string, Node> outsideBefore_;
+};
 
 TEST_P(HostileArchiveTest, IsRefusedAndNothingIsWrittenOutside) {
-  const HostileCase& hostile = GetParam();
-  ASSERT_TRUE(WriteBytes(root() / "outside.txt", "untouched"));
-  const std::filesystem::path archive = download_ / "hostile.archive";
-  ASSERT_TRUE(WriteArchive(archive, hostile.format, hostile.entries(root().string()), hostile.options,
-                           hostile.passphrase));
-  const std::string archiveBytes = ReadBytes(archive);
-  const std::map<std::string, Node> outsideBefore = Outside();
-
-  const ExtractionOutcome outcome = Extract(archive);
+  const ExtractionOutcome outcome = Extract(archive_);
 
   ASSERT_FALSE(outcome.messages.empty());
   EXPECT_EQ(outcome.messages.back(), MSG_EXTRACT_FAILED);
-  EXPECT_EQ(Outside(), outsideBefore);
-  EXPECT_EQ(ReadBytes(archive), archiveBytes);
-  EXPECT_EQ(LinksLeadingOut(download_), std::vector<std::string>{});
-  const ino_t outside = Inode(root() / "outside.txt");
-  for (const auto& [path, node] : ListTree(download_)) {
-    EXPECT_NE(Inode(download_ / path), outside) << path << " is a hard link to the file outside";
-    EXPECT_NE(node.content, "pwned") << path;
+  ExpectNothingChangedOutside();
+}
+
+// A zip's entries are shared among threads: the refusals hold whichever thread meets the entry.
+TEST_P(HostileArchiveTest, IsRefusedOnOneThreadAsOnSeveral) {
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    install::ExtractionBounds bounds;
+    bounds.threads = threads;
+    EXPECT_EQ(ExtractAsPlainUser(archive_, download_, bounds), false);
+    ExpectNothingChangedOutside();
   }
 }
 
