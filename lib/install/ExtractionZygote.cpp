@@ -30,7 +30,7 @@ namespace {
 std::mutex g_zygoteTurn;
 // The wizard's end of the zygote's socket: set in main before any thread; closed, under the turn, once
 // the zygote is found gone.
-int g_zygote = -1;
+UniqueFd g_zygote;
 
 // What goes over the socket. A request is the archive's name with three descriptors (the progress pipe's
 // write end, the archive, the folder); the wizard may then send kStop. The zygote answers kTaken once a
@@ -163,24 +163,26 @@ void PrepareHeap() {
   }
 }
 
-// The zygote's next child, forked before it is asked for: forking is the larger part of a child's start
-// (milliseconds on some virtual machines), and a spare pays it while no player waits.
-struct Spare {
+// A child joined to its parent by a socket: it dies with the parent, and runs `body` on its end.
+struct Joined {
   pid_t pid = -1;
-  UniqueFd socket;  // the zygote's end
+  UniqueFd socket;  // the parent's end
 };
 
-Spare ForkSpare(int wizardSocket) {
+// `alsoClose` is a descriptor of the parent's that the child must not keep open (-1 for none).
+Joined ForkJoined(int alsoClose, void (*body)(int socket)) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return {};
-  const pid_t zygote = getpid();
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
-    close(wizardSocket);
+    if (alsoClose >= 0) close(alsoClose);
     close(ends[0]);
+    // Also when the parent is killed before it has read the socket.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != zygote) _exit(kFailed);
-    WaitAsSpare(ends[1]);
+    if (getppid() != parent) _exit(kFailed);
+    body(ends[1]);
+    _exit(kFailed);
   }
   close(ends[1]);
   if (pid < 0) {
@@ -188,6 +190,14 @@ Spare ForkSpare(int wizardSocket) {
     return {};
   }
   return {pid, UniqueFd(ends[0])};
+}
+
+// The zygote's next child, forked before it is asked for: forking is the larger part of a child's start
+// (milliseconds on some virtual machines), and a spare pays it while no player waits.
+using Spare = Joined;
+
+Spare ForkSpare(int wizardSocket) {
+  return ForkJoined(wizardSocket, WaitAsSpare);
 }
 
 // The child that takes the request: the spare when it is there to take it, else one forked now.
@@ -199,8 +209,14 @@ pid_t StartChild(int wizardSocket, Spare& spare, const std::string& name, const 
     kill(taken.pid, SIGKILL);
     waitpid(taken.pid, nullptr, 0);
   }
+  const pid_t zygote = getpid();
   const pid_t child = fork();
-  if (child == 0) BecomeExtraction(wizardSocket, fds, name);
+  if (child == 0) {
+    // As a spare's: no extraction goes on writing once nobody supervises it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != zygote) _exit(kFailed);
+    BecomeExtraction(wizardSocket, fds, name);
+  }
   return child;
 }
 
@@ -227,47 +243,33 @@ pid_t StartChild(int wizardSocket, Spare& spare, const std::string& name, const 
 }  // namespace
 
 bool StartExtractionZygote() {
-  int ends[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
-  const pid_t parent = getpid();
-  const pid_t zygote = fork();
-  if (zygote < 0) {
-    close(ends[0]);
-    close(ends[1]);
-    return false;
-  }
-  if (zygote == 0) {
-    close(ends[0]);
-    // Ends with the wizard even when the wizard is killed before its socket is read.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(0);
+  Joined zygote = ForkJoined(-1, [](int socket) {
     LoadWhatExtractionsShare();
-    Serve(ends[1]);
-  }
-  close(ends[1]);
-  g_zygote = ends[0];
-  return true;
+    Serve(socket);
+  });
+  g_zygote = std::move(zygote.socket);
+  return bool(g_zygote);
 }
 
 std::optional<bool> ExtractInZygote(int archive, int folder, const std::string& archiveName,
                                     const ProgressSink& sink) {
   if (archiveName.empty() || archiveName.size() > NAME_MAX) return std::nullopt;
   const std::lock_guard turn(g_zygoteTurn);
-  if (g_zygote < 0) return std::nullopt;
+  if (!g_zygote) return std::nullopt;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return false;
   const UniqueFd readEnd(ends[0]);
   UniqueFd writeEnd(ends[1]);
-  if (!SendRequest(g_zygote, archiveName, {writeEnd.get(), archive, folder})) return std::nullopt;
+  if (!SendRequest(g_zygote.get(), archiveName, {writeEnd.get(), archive, folder})) return std::nullopt;
   // The zygote's child holds the only write end from here on; when the zygote is gone with the request
   // unread, the write end goes with the request and the pipe closes too.
   writeEnd.Close();
   const bool relayed = RelayProgress(readEnd.get(), sink);
-  if (!relayed) send(g_zygote, &kStop, 1, MSG_NOSIGNAL);
+  if (!relayed) send(g_zygote.get(), &kStop, 1, MSG_NOSIGNAL);
   bool taken = false;
   for (;;) {
     unsigned char answer = kFailed;
-    const ssize_t length = recv(g_zygote, &answer, 1, 0);
+    const ssize_t length = recv(g_zygote.get(), &answer, 1, 0);
     if (length < 0 && errno == EINTR) continue;
     if (length == 1 && answer == kTaken) {
       taken = true;
@@ -278,8 +280,7 @@ std::optional<bool> ExtractInZygote(int archive, int folder, const std::string& 
   }
   // The zygote is gone, for this extraction and the next ones. Only a request no child took may still
   // be given to a started program: nothing of it was written.
-  close(g_zygote);
-  g_zygote = -1;
+  g_zygote.Close();
   if (taken || !relayed) return false;
   return std::nullopt;
 }
