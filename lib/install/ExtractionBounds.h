@@ -20,7 +20,7 @@ struct ExtractionBounds {
   std::int64_t inodeReserve = 4096;
   // Threads that extract a zip archive, each reading it on its own: 0 for as many as the processors this
   // process may run on. At most 8; other formats, and zip archives whose headers cannot all be read before
-  // extracting, take one.
+  // extracting, are read on one, and written on another unless this is 1.
   int threads = 0;
 };
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "install/Placement.h"
+
+namespace install {
+
+// The placements on their way from the thread that reads an archive to the one that writes its entries,
+// holding at most a given amount of memory (Footprint): the reader waits while the queue is full, the
+// writer while it is empty. Either side ends the other's wait: the reader by closing the queue once it has
+// read everything, either one by stopping it on a failure.
+//
+// | state   | Push                            | Pop                                           |
+// |---------|---------------------------------|-----------------------------------------------|
+// | open    | waits while full, then true     | waits while empty, then the oldest placement  |
+// | closed  | (not called)                    | the placements left, then nothing             |
+// | stopped | false at once, also when waiting | nothing at once, also when waiting; the rest dropped |
+class PlacementQueue {
+ public:
+  explicit PlacementQueue(std::size_t mostBytes) : mostBytes_(mostBytes) {}
+
+  // False once the queue is stopped. A placement larger than the whole bound waits for an empty queue.
+  bool Push(Placement placement);
+  // The next placement; nothing once the queue is closed and empty, or stopped.
+  std::optional<Placement> Pop();
+  // The reader has pushed everything.
+  void Close();
+  // A side failed: neither waits any more, and what is queued is dropped.
+  void Stop();
+  bool stopped();
+
+ private:
+  std::size_t mostBytes_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::pair<Placement, std::size_t>> placements_;  // each with its footprint
+  std::size_t bytes_ = 0;
+  bool closed_ = false;
+  bool stopped_ = false;
+};
+
+}  // namespace install

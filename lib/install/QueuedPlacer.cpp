@@ -1,0 +1,48 @@
+#include "install/QueuedPlacer.h"
+
+#include <optional>
+#include <variant>
+
+namespace install {
+namespace {
+
+struct Replay {
+  EntryPlacer& target;
+
+  bool operator()(const placement::TakeEntry&) const { return target.TakeEntry(); }
+  bool operator()(const placement::Folder& folder) const {
+    return target.MakeFolder(folder.path, folder.mode, folder.times);
+  }
+  bool operator()(const placement::File& file) const { return target.CreateFile(file.path, file.mode); }
+  bool operator()(const placement::Block& block) const {
+    return target.Write(block.bytes.data(), block.bytes.size(), block.offset, block.cost);
+  }
+  bool operator()(const placement::Finish& finish) const {
+    return target.FinishFile(finish.filled, finish.end, finish.times);
+  }
+  bool operator()(const placement::Symlink& link) const {
+    return target.MakeSymlink(link.path, link.target, link.times);
+  }
+  bool operator()(const placement::HardLink& link) const {
+    return target.MakeHardLink(link.path, link.target);
+  }
+};
+
+}  // namespace
+
+bool QueuedPlacer::Write(const void* block, std::size_t length, std::int64_t offset, std::int64_t cost) {
+  const char* bytes = static_cast<const char*>(block);
+  return queue_.Push(placement::Block{std::vector<char>(bytes, bytes + length), offset, cost});
+}
+
+bool ReplayPlacements(PlacementQueue& queue, EntryPlacer& target) {
+  while (std::optional<Placement> next = queue.Pop()) {
+    if (!std::visit(Replay{target}, *next)) {
+      queue.Stop();
+      return false;
+    }
+  }
+  return !queue.stopped();
+}
+
+}  // namespace install
