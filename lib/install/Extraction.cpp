@@ -283,18 +283,14 @@ bool ExtractOnThreads(unsigned threads, bool zipNamesCp936, std::vector<bool> in
   return !turns.stopped();
 }
 
-// Data in flight between the reading thread and the writing one: enough to ride out the file system's
-// stalls (a flush of dirty pages, say) while the decoder goes on, and within the memory bsdtar takes plus
-// 64 MiB, allocations included.
-constexpr std::size_t kMostInFlight = std::size_t{48} << 20;
-
 // The calling thread reads and decodes the archive and decides every entry as one thread alone would; a
 // thread of its own makes the entries, in the same order, so that decoding never waits for the file
 // system. A failure on either side stops the other at its next block or entry. Without a thread to spare,
 // the calling thread does both.
-bool ExtractBesideWriting(archive* reader, BeneathWriter& writer, const Shared& shared) {
+bool ExtractBesideWriting(archive* reader, BeneathWriter& writer, const Shared& shared,
+                          std::int64_t inFlight) {
   DirectPlacer direct(writer, shared.budget, shared.progress);
-  PlacementQueue queue(kMostInFlight);
+  PlacementQueue queue(static_cast<std::size_t>(std::max<std::int64_t>(inFlight, 1)));
   bool written = false;
   std::thread writing;
   try {
@@ -350,7 +346,7 @@ bool Extract(const std::string& archivePath, const std::string& archiveName,
     Extraction extraction(reader.get(), placer, shared, nullptr);
     extracted = extraction.Run();
   } else if (threads == 1) {
-    extracted = ExtractBesideWriting(reader.get(), writer, shared);
+    extracted = ExtractBesideWriting(reader.get(), writer, shared, bounds.inFlight);
   } else {
     extracted = ExtractOnThreads(threads, survey.zipNamesCp936, std::move(*survey.inOrder), writer, shared);
   }
