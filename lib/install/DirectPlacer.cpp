@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -23,17 +24,25 @@ bool WriteAll(int file, const void* block, std::size_t length, std::int64_t offs
 
 }  // namespace
 
-bool DirectPlacer::CreateFile(const EntryPath& path, mode_t mode) {
+bool DirectPlacer::CreateFile(const EntryPath& path, mode_t mode, const EntryTimes& times) {
   file_ = writer_.CreateFile(path, mode);
+  times_ = times;
+  end_ = 0;
+  filled_ = 0;
   return static_cast<bool>(file_);
 }
 
+// The reader has checked that the block ends within the 64-bit range.
 bool DirectPlacer::Write(const void* block, std::size_t length, std::int64_t offset, std::int64_t cost) {
-  return budget_.TakeBytes(cost) && WriteAll(file_.get(), block, length, offset) && progress_.Add(length);
+  if (!budget_.TakeBytes(cost) || !WriteAll(file_.get(), block, length, offset)) return false;
+  const std::int64_t blockEnd = offset + static_cast<std::int64_t>(length);
+  end_ = std::max(end_, blockEnd);
+  if (length > 0) filled_ = std::max(filled_, blockEnd);
+  return progress_.Add(length);
 }
 
-bool DirectPlacer::FinishFile(std::int64_t filled, std::int64_t end, const EntryTimes& times) {
-  return writer_.FinishFile(std::move(file_), filled, end, times);
+bool DirectPlacer::FinishFile() {
+  return writer_.FinishFile(std::move(file_), filled_, end_, times_);
 }
 
 }  // namespace install

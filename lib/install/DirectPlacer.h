@@ -19,9 +19,9 @@ class DirectPlacer final : public EntryPlacer {
   bool MakeFolder(const EntryPath& path, mode_t mode, const EntryTimes& times) override {
     return writer_.MakeFolder(path, mode, times);
   }
-  bool CreateFile(const EntryPath& path, mode_t mode) override;
+  bool CreateFile(const EntryPath& path, mode_t mode, const EntryTimes& times) override;
   bool Write(const void* block, std::size_t length, std::int64_t offset, std::int64_t cost) override;
-  bool FinishFile(std::int64_t filled, std::int64_t end, const EntryTimes& times) override;
+  bool FinishFile() override;
   bool MakeSymlink(const EntryPath& path, const std::string& target, const EntryTimes& times) override {
     return writer_.MakeSymlink(path, target, times);
   }
@@ -33,7 +33,12 @@ class DirectPlacer final : public EntryPlacer {
   BeneathWriter& writer_;
   ExtractionBudget& budget_;
   ExtractionProgress& progress_;
-  UniqueFd file_;  // the file between CreateFile and FinishFile
+  // The file between CreateFile and FinishFile, with its times and where the blocks written end: the last
+  // one, and the last one that held bytes.
+  UniqueFd file_;
+  EntryTimes times_;
+  std::int64_t end_ = 0;
+  std::int64_t filled_ = 0;
 };
 
 }  // namespace install

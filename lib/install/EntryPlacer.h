@@ -22,13 +22,15 @@ class EntryPlacer {
   // here: the writer counts the folders it makes).
   virtual bool TakeEntry() = 0;
   virtual bool MakeFolder(const EntryPath& path, mode_t mode, const EntryTimes& times) = 0;
-  // Begins a regular file; the blocks that follow are its data, up to FinishFile.
-  virtual bool CreateFile(const EntryPath& path, mode_t mode) = 0;
+  // Begins a regular file, which gets `times` once finished; the blocks that follow are its data, up to
+  // FinishFile.
+  virtual bool CreateFile(const EntryPath& path, mode_t mode, const EntryTimes& times) = 0;
   // A block of the file's data at `offset`; `cost` is what it takes of the space bound, the hole before it
   // included.
   virtual bool Write(const void* block, std::size_t length, std::int64_t offset, std::int64_t cost) = 0;
-  // Also after a failed block: the file keeps what was written (see BeneathWriter::FinishFile).
-  virtual bool FinishFile(std::int64_t filled, std::int64_t end, const EntryTimes& times) = 0;
+  // Gives the file the length of the blocks written, an empty one past the others ending it in a hole, and
+  // its times (BeneathWriter::FinishFile); also after a failed block, so that it keeps what was written.
+  virtual bool FinishFile() = 0;
   virtual bool MakeSymlink(const EntryPath& path, const std::string& target, const EntryTimes& times) = 0;
   virtual bool MakeHardLink(const EntryPath& path, const EntryPath& target) = 0;
 };

@@ -184,24 +184,19 @@ class Extraction {
   // never asked for (the RAR 5 reader refuses to give a folder's).
   bool PlaceFile(archive_entry* entry, const EntryPath& path, const EntryTimes& times,
                  std::optional<DataChecksum> checksum) {
-    if (!placer_.CreateFile(path, archive_entry_perm(entry))) return false;
-    FileData data;
-    const bool copied = CopyData(data, checksum);
-    const bool finished = placer_.FinishFile(data.filled, data.end, times);
+    if (!placer_.CreateFile(path, archive_entry_perm(entry), times)) return false;
+    std::int64_t end = 0;
+    const bool copied = CopyData(end, checksum);
+    const bool finished = placer_.FinishFile();
     // Less data than the header declares is a damaged archive, not a file to be made up with a hole.
-    const bool whole = !archive_entry_size_is_set(entry) || data.end >= archive_entry_size(entry);
+    const bool whole = !archive_entry_size_is_set(entry) || end >= archive_entry_size(entry);
     return copied && finished && whole && (!checksum || checksum->Matches());
   }
 
-  // Where a file's data ends: the end of its last block (an empty block past the others ends a sparse file
-  // in a hole), and of its last block that held bytes.
-  struct FileData {
-    std::int64_t end = 0;
-    std::int64_t filled = 0;
-  };
-
-  // The checksum, when there is one, is of the data in order: then every block must follow the last.
-  bool CopyData(FileData& data, std::optional<DataChecksum>& checksum) {
+  // `end` becomes where the file's data ends: the end of its last block (an empty block past the others
+  // ends a sparse file in a hole). The checksum, when there is one, is of the data in order: then every
+  // block must follow the last.
+  bool CopyData(std::int64_t& end, std::optional<DataChecksum>& checksum) {
     for (;;) {
       // Another thread's failure ends this file too.
       if (turns_ != nullptr && turns_->stopped()) return false;
@@ -214,14 +209,13 @@ class Extraction {
       std::int64_t blockEnd = 0;
       if (__builtin_add_overflow(offset, length, &blockEnd)) return false;
       // A hole before the block costs what it would where files cannot be sparse (exFAT, FAT).
-      const std::int64_t hole = std::max<std::int64_t>(offset - data.end, 0);
+      const std::int64_t hole = std::max<std::int64_t>(offset - end, 0);
       if (checksum) {
-        if (offset != data.end) return false;
+        if (offset != end) return false;
         checksum->Add(block, length);
       }
       if (!placer_.Write(block, length, offset, hole + static_cast<std::int64_t>(length))) return false;
-      data.end = std::max(data.end, blockEnd);
-      if (length > 0) data.filled = std::max(data.filled, blockEnd);
+      end = std::max(end, blockEnd);
     }
   }
 
@@ -285,8 +279,9 @@ bool ExtractOnThreads(unsigned threads, bool zipNamesCp936, std::vector<bool> in
 
 // The calling thread reads and decodes the archive and decides every entry as one thread alone would; a
 // thread of its own makes the entries, in the same order, so that decoding never waits for the file
-// system. A failure on either side stops the other at its next block or entry. Without a thread to spare,
-// the calling thread does both.
+// system. A failure in the writer stops the reader at its next block or entry; the reader, done or failed,
+// lets the writer make what it handed over before, which one thread would have made before failing too.
+// Without a thread to spare, the calling thread does both.
 bool ExtractBesideWriting(archive* reader, BeneathWriter& writer, const Shared& shared,
                           std::int64_t inFlight) {
   DirectPlacer direct(writer, shared.budget, shared.progress);
@@ -302,11 +297,7 @@ bool ExtractBesideWriting(archive* reader, BeneathWriter& writer, const Shared& 
   QueuedPlacer queued(queue);
   Extraction extraction(reader, queued, shared, nullptr);
   const bool read = extraction.Run();
-  if (read) {
-    queue.Close();
-  } else {
-    queue.Stop();
-  }
+  queue.Close();
   writing.join();
   return read && written;
 }

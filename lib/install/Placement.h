@@ -25,17 +25,14 @@ struct Folder {
 struct File {
   EntryPath path;
   mode_t mode;
+  EntryTimes times;
 };
 struct Block {
   std::vector<char> bytes;
   std::int64_t offset;
   std::int64_t cost;
 };
-struct Finish {
-  std::int64_t filled;
-  std::int64_t end;
-  EntryTimes times;
-};
+struct Finish {};
 struct Symlink {
   EntryPath path;
   std::string target;

@@ -13,8 +13,9 @@ namespace install {
 
 // The placements on their way from the thread that reads an archive to the one that writes its entries,
 // holding at most a given amount of memory (Footprint): the reader waits while the queue is full, the
-// writer while it is empty. Either side ends the other's wait: the reader by closing the queue once it has
-// read everything, either one by stopping it on a failure.
+// writer while it is empty. Either side ends the other's wait: the reader by closing the queue once it is
+// done, whether it read everything or failed (the writer still makes what it was handed, as one thread
+// would have before failing), the writer by stopping it on a failure of its own.
 //
 // | state   | Push                            | Pop                                           |
 // |---------|---------------------------------|-----------------------------------------------|
@@ -29,9 +30,9 @@ class PlacementQueue {
   bool Push(Placement placement);
   // The next placement; nothing once the queue is closed and empty, or stopped.
   std::optional<Placement> Pop();
-  // The reader has pushed everything.
+  // The reader pushes no more.
   void Close();
-  // A side failed: neither waits any more, and what is queued is dropped.
+  // The writer failed: neither side waits any more, and what is queued is dropped.
   void Stop();
   bool stopped();
 

@@ -13,13 +13,13 @@ struct Replay {
   bool operator()(const placement::Folder& folder) const {
     return target.MakeFolder(folder.path, folder.mode, folder.times);
   }
-  bool operator()(const placement::File& file) const { return target.CreateFile(file.path, file.mode); }
+  bool operator()(const placement::File& file) const {
+    return target.CreateFile(file.path, file.mode, file.times);
+  }
   bool operator()(const placement::Block& block) const {
     return target.Write(block.bytes.data(), block.bytes.size(), block.offset, block.cost);
   }
-  bool operator()(const placement::Finish& finish) const {
-    return target.FinishFile(finish.filled, finish.end, finish.times);
-  }
+  bool operator()(const placement::Finish&) const { return target.FinishFile(); }
   bool operator()(const placement::Symlink& link) const {
     return target.MakeSymlink(link.path, link.target, link.times);
   }
@@ -38,6 +38,7 @@ bool QueuedPlacer::Write(const void* block, std::size_t length, std::int64_t off
 bool ReplayPlacements(PlacementQueue& queue, EntryPlacer& target) {
   while (std::optional<Placement> next = queue.Pop()) {
     if (!std::visit(Replay{target}, *next)) {
+      if (std::holds_alternative<placement::Block>(*next)) target.FinishFile();
       queue.Stop();
       return false;
     }

@@ -15,13 +15,11 @@ class QueuedPlacer final : public EntryPlacer {
   bool MakeFolder(const EntryPath& path, mode_t mode, const EntryTimes& times) override {
     return queue_.Push(placement::Folder{path, mode, times});
   }
-  bool CreateFile(const EntryPath& path, mode_t mode) override {
-    return queue_.Push(placement::File{path, mode});
+  bool CreateFile(const EntryPath& path, mode_t mode, const EntryTimes& times) override {
+    return queue_.Push(placement::File{path, mode, times});
   }
   bool Write(const void* block, std::size_t length, std::int64_t offset, std::int64_t cost) override;
-  bool FinishFile(std::int64_t filled, std::int64_t end, const EntryTimes& times) override {
-    return queue_.Push(placement::Finish{filled, end, times});
-  }
+  bool FinishFile() override { return queue_.Push(placement::Finish{}); }
   bool MakeSymlink(const EntryPath& path, const std::string& target, const EntryTimes& times) override {
     return queue_.Push(placement::Symlink{path, target, times});
   }
@@ -34,7 +32,8 @@ class QueuedPlacer final : public EntryPlacer {
 };
 
 // The writing thread's side: makes each placement through `target` in the queue's order until the queue
-// is closed and empty (true) or stopped; stops it on the first failure.
+// is closed and empty (true) or stopped; stops it on the first failure, after finishing a file whose block
+// failed, as one thread does.
 bool ReplayPlacements(PlacementQueue& queue, EntryPlacer& target);
 
 }  // namespace install

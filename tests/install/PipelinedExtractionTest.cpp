@@ -2,7 +2,7 @@
 // tree as one thread doing both, with the default room between the two and with room for one placement
 // only (the decoder then waits on a full queue at nearly every block). A failure on the writing side (a
 // name taken by a folder, the sink asking to stop) or on the decoding side (damaged solid data) fails the
-// extraction without leaving either thread waiting, and nothing is written past it.
+// extraction without leaving either thread waiting, and leaves what one thread leaves.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ArchiveMaker.h"
@@ -144,18 +145,6 @@ std::map<std::string, Node> TreeOf(const fs::path& folder) {
   return tree;
 }
 
-// What a failed extraction beside the writer leaves is the start of what one thread leaves: each of its
-// entries is there too, of the same type, a file holding the first bytes of that one's (the writer stops at
-// once, also in the middle of a file).
-void ExpectStartOf(const std::map<std::string, Node>& part, const std::map<std::string, Node>& whole) {
-  for (const auto& [path, node] : part) {
-    const auto found = whole.find(path);
-    ASSERT_NE(found, whole.end()) << path;
-    EXPECT_EQ(node.type, found->second.type) << path;
-    EXPECT_EQ(found->second.content.compare(0, node.content.size(), node.content), 0) << path;
-  }
-}
-
 class PipelineTest : public ExtractionTest {
  protected:
   // A fresh folder of the plain user's in the download folder.
@@ -192,11 +181,7 @@ TEST_P(PipelineTreeTest, GivesOneThreadsResultAndTree) {
   for (const std::int64_t inFlight : {install::ExtractionBounds{}.inFlight, std::int64_t{1}}) {
     const std::string folder = "apart" + std::to_string(inFlight);
     EXPECT_EQ(ExtractWith(archive, 2, folder, inFlight), pipelineCase.extracts);
-    if (pipelineCase.extracts) {
-      EXPECT_EQ(TreeOf(download_ / folder), one) << folder;
-    } else {
-      ExpectStartOf(TreeOf(download_ / folder), one);
-    }
+    EXPECT_EQ(TreeOf(download_ / folder), one) << folder;
   }
 }
 
@@ -250,29 +235,34 @@ TEST_F(PipelineTest, AFolderInTheWayFailsTheWriterAndNothingAfterItLands) {
 }
 
 // The sink, called on the writing thread, asks to stop half-way: the extraction fails at once, with the
-// files after that point not written.
+// files after that point not written, as on one thread.
 TEST_F(PipelineTest, TheSinkStoppingHalfWayEndsBothThreads) {
   const fs::path archive = root() / "game.7z";
   ASSERT_TRUE(SevenZip(archive, ManyFiles()));
-  for (const std::int64_t inFlight : {std::int64_t{1}, install::ExtractionBounds{}.inFlight}) {
-    const fs::path destination = Destination("dest" + std::to_string(inFlight));
+  std::map<std::string, std::map<std::string, Node>> trees;
+  for (const auto& [threads, inFlight] :
+       {std::pair<int, std::int64_t>{1, 1}, {2, 1}, {2, install::ExtractionBounds{}.inFlight}}) {
+    const std::string folder = "dest" + std::to_string(threads) + "-" + std::to_string(inFlight);
+    const fs::path destination = Destination(folder);
     const int code = InChild([&] {
       if (!BecomePlainUser()) return 3;
       install::ExtractionBounds bounds;
-      bounds.threads = 2;
+      bounds.threads = threads;
       bounds.inFlight = inFlight;
       return install::ExtractArchiveWithin(archive.string(), destination.string(), bounds,
                                            [](int percent) { return percent < 50; })
                  ? 0
                  : 1;
     });
-    EXPECT_EQ(code, 1);
-    EXPECT_LE(ListTree(destination).size(), static_cast<std::size_t>(kFiles / 2 + 1));
+    EXPECT_EQ(code, 1) << folder;
+    trees[folder] = TreeOf(destination);
+    EXPECT_LE(trees[folder].size(), static_cast<std::size_t>(kFiles / 2 + 1)) << folder;
+    EXPECT_EQ(trees[folder], trees.begin()->second) << folder;
   }
 }
 
 // A solid 7z whose compressed data has a byte changed past its first files: the decoder fails there, on
-// one thread or beside the writer, and what the writer made by then is the start of what one thread makes.
+// one thread or beside the writer, and leaves the same files.
 TEST_F(PipelineTest, DamagedSolidDataFailsAfterTheFilesBeforeIt) {
   const fs::path source = root() / "source";
   std::map<std::string, std::string> contents;
@@ -292,12 +282,12 @@ TEST_F(PipelineTest, DamagedSolidDataFailsAfterTheFilesBeforeIt) {
   ASSERT_EQ(chmod(root().c_str(), 0755), 0);
 
   EXPECT_EQ(ExtractWith(archive, 1, "one"), false);
-  const std::map<std::string, Node> one = ListTree(download_ / "one");
+  const std::map<std::string, Node> one = TreeOf(download_ / "one");
   EXPECT_EQ(one.at("game/" + NameOf(0)).content, contents["game/" + NameOf(0)]);
   for (const std::int64_t inFlight : {std::int64_t{1}, install::ExtractionBounds{}.inFlight}) {
     const std::string folder = "apart" + std::to_string(inFlight);
     EXPECT_EQ(ExtractWith(archive, 2, folder, inFlight), false);
-    ExpectStartOf(ListTree(download_ / folder), one);
+    EXPECT_EQ(TreeOf(download_ / folder), one) << folder;
   }
 }
 

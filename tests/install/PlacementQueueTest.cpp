@@ -105,12 +105,12 @@ class FailingPlacer final : public EntryPlacer {
   explicit FailingPlacer(std::int64_t failAt) : failAt_(failAt) {}
   bool TakeEntry() override { return true; }
   bool MakeFolder(const EntryPath&, mode_t, const EntryTimes&) override { return true; }
-  bool CreateFile(const EntryPath&, mode_t) override { return true; }
+  bool CreateFile(const EntryPath&, mode_t, const EntryTimes&) override { return true; }
   bool Write(const void*, std::size_t, std::int64_t offset, std::int64_t) override {
     offsets.push_back(offset);
     return offset != failAt_;
   }
-  bool FinishFile(std::int64_t, std::int64_t, const EntryTimes&) override { return true; }
+  bool FinishFile() override { return true; }
   bool MakeSymlink(const EntryPath&, const std::string&, const EntryTimes&) override { return true; }
   bool MakeHardLink(const EntryPath&, const EntryPath&) override { return true; }
   std::vector<std::int64_t> offsets;
