@@ -29,14 +29,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs a shell command in `folder`; true when it succeeds.
-bool RunIn(const fs::path& folder, const std::string& command) {
+bool RunInFolder(const fs::path& folder, const std::string& command) {
   return std::system(("cd '" + folder.string() + "' && LC_ALL=C.UTF-8 " + command).c_str()) == 0;
 }
 
 // A game folder on disk, for the archivers: text, noise, a read-only file, Chinese names and, with `all`,
 // an empty file, a link to a file and a hard link (the extraction fails a solid RAR 5 from rar that holds
 // any of these, on one thread as beside the writer, where bsdtar extracts it).
-void MakeGameFolder(const fs::path& source, bool all) {
+void MakeSourceFolder(const fs::path& source, bool all) {
   fs::create_directories(source / "game/数据/深处");
   ASSERT_TRUE(WriteBytes(source / "game/readme.txt", "hello\n"));
   ASSERT_TRUE(WriteBytes(source / "game/数据/存档.dat", NoiseBytes(3 << 20, 21)));
@@ -59,11 +59,11 @@ struct PipelineCase {
   bool extracts;
 };
 
-bool SevenZip(const fs::path& archive, const std::vector<Entry>& entries) {
+bool WriteSevenZip(const fs::path& archive, const std::vector<Entry>& entries) {
   return WriteArchive(archive, Format::kSevenZip, entries);
 }
 
-std::vector<Entry> GameEntries() {
+std::vector<Entry> PipelineGameEntries() {
   return {Folder("游戏", 0755),
           Folder("游戏/数据", 0750),
           File("游戏/数据/存档.dat", NoiseBytes(2 << 20, 7), 0640),
@@ -77,35 +77,36 @@ std::vector<Entry> GameEntries() {
 
 const PipelineCase kPipelineCases[] = {
     {"SevenZipGameTree", "game.7z",
-     [](const fs::path& archive, const fs::path&) { return SevenZip(archive, GameEntries()); }, true},
+     [](const fs::path& archive, const fs::path&) { return WriteSevenZip(archive, PipelineGameEntries()); },
+     true},
     {"SevenZipSameNameTwiceTheLaterWins", "game.7z",
      [](const fs::path& archive, const fs::path&) {
-       return SevenZip(archive, {File("a.bin", NoiseBytes(2 << 20, 1), 0600), File("b.bin", "b"),
-                                 File("a.bin", "later"), Symlink("b.bin", "a.bin")});
+       return WriteSevenZip(archive, {File("a.bin", NoiseBytes(2 << 20, 1), 0600), File("b.bin", "b"),
+                                      File("a.bin", "later"), Symlink("b.bin", "a.bin")});
      },
      true},
     {"SevenZipHiddenNameAfterData", "game.7z",
      [](const fs::path& archive, const fs::path&) {
-       return SevenZip(archive, {File("a", NoiseBytes(1 << 20, 14)), File("b", "b"), File(".hidden", "h"),
-                                 File("c", NoiseBytes(1 << 20, 15))});
+       return WriteSevenZip(archive, {File("a", NoiseBytes(1 << 20, 14)), File("b", "b"),
+                                      File(".hidden", "h"), File("c", NoiseBytes(1 << 20, 15))});
      },
      false},
     {"SevenZipLinkLeadingOut", "game.7z",
      [](const fs::path& archive, const fs::path&) {
-       return SevenZip(
+       return WriteSevenZip(
            archive, {File("a", NoiseBytes(1 << 20, 16)), Symlink("out", "../../elsewhere"), File("c", "c")});
      },
      false},
     {"SolidSevenZipBy7zz", "game.7z",
      [](const fs::path& archive, const fs::path& scratch) {
-       MakeGameFolder(scratch, true);
-       return RunIn(scratch, "7zz a -bso0 -bsp0 -snl '" + archive.string() + "' game");
+       MakeSourceFolder(scratch, true);
+       return RunInFolder(scratch, "7zz a -bso0 -bsp0 -snl '" + archive.string() + "' game");
      },
      true},
     {"SolidRar5ByRar", "game.rar",
      [](const fs::path& archive, const fs::path& scratch) {
-       MakeGameFolder(scratch, false);
-       return RunIn(scratch, "rar a -s -ol -idq '" + archive.string() + "' game");
+       MakeSourceFolder(scratch, false);
+       return RunInFolder(scratch, "rar a -s -ol -idq '" + archive.string() + "' game");
      },
      true},
     {"Rar4WithCp936Names", "game.rar",
@@ -137,7 +138,7 @@ const PipelineCase kPipelineCases[] = {
 };
 
 // The tree with the times of folders made only as parents left out: those get the present time.
-std::map<std::string, Node> TreeOf(const fs::path& folder) {
+std::map<std::string, Node> TreeBesideParents(const fs::path& folder) {
   std::map<std::string, Node> tree = ListTree(folder);
   for (auto& [path, node] : tree) {
     if (node.type == 'd' && node.mtime != kEntryTime) node.mtime = 0;
@@ -176,27 +177,28 @@ TEST_P(PipelineTreeTest, GivesOneThreadsResultAndTree) {
   ASSERT_EQ(chmod(root().c_str(), 0755), 0);
 
   EXPECT_EQ(ExtractWith(archive, 1, "one"), pipelineCase.extracts);
-  const std::map<std::string, Node> one = TreeOf(download_ / "one");
+  const std::map<std::string, Node> one = TreeBesideParents(download_ / "one");
   ASSERT_FALSE(one.empty());
   for (const std::int64_t inFlight : {install::ExtractionBounds{}.inFlight, std::int64_t{1}}) {
     const std::string folder = "apart" + std::to_string(inFlight);
     EXPECT_EQ(ExtractWith(archive, 2, folder, inFlight), pipelineCase.extracts);
-    EXPECT_EQ(TreeOf(download_ / folder), one) << folder;
+    EXPECT_EQ(TreeBesideParents(download_ / folder), one) << folder;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PipelineTreeTest, ::testing::ValuesIn(kPipelineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-constexpr int kFiles = 40;
+constexpr int kNumberedFiles = 40;
 
-std::string NameOf(int index) {
+std::string NumberedName(int index) {
   return "f" + std::to_string(100 + index) + ".bin";
 }
 
-std::vector<Entry> ManyFiles() {
+std::vector<Entry> NumberedFiles() {
   std::vector<Entry> entries;
-  for (int i = 0; i < kFiles; ++i) entries.push_back(File(NameOf(i), NoiseBytes(256 * 1024, 30 + i)));
+  for (int i = 0; i < kNumberedFiles; ++i)
+    entries.push_back(File(NumberedName(i), NoiseBytes(256 * 1024, 30 + i)));
   return entries;
 }
 
@@ -204,15 +206,15 @@ std::vector<Entry> ManyFiles() {
 // file, and the extraction fails there while the decoder is ahead of it; nothing after it lands.
 TEST_F(PipelineTest, AFolderInTheWayFailsTheWriterAndNothingAfterItLands) {
   const fs::path archive = root() / "game.7z";
-  const std::vector<Entry> entries = ManyFiles();
-  ASSERT_TRUE(SevenZip(archive, entries));
+  const std::vector<Entry> entries = NumberedFiles();
+  ASSERT_TRUE(WriteSevenZip(archive, entries));
   constexpr int kInTheWay = 10;
   for (const int threads : {1, 2}) {
     for (const std::int64_t inFlight : {std::int64_t{1}, install::ExtractionBounds{}.inFlight}) {
       const std::string folder = "dest" + std::to_string(threads) + "-" + std::to_string(inFlight);
       const fs::path destination = Destination(folder);
-      fs::create_directories(destination / NameOf(kInTheWay));
-      ASSERT_TRUE(WriteBytes(destination / NameOf(kInTheWay) / "keep", "keep"));
+      fs::create_directories(destination / NumberedName(kInTheWay));
+      ASSERT_TRUE(WriteBytes(destination / NumberedName(kInTheWay) / "keep", "keep"));
       EXPECT_EQ(ExtractAsPlainUser(archive, destination,
                                    [&] {
                                      install::ExtractionBounds bounds;
@@ -222,14 +224,14 @@ TEST_F(PipelineTest, AFolderInTheWayFailsTheWriterAndNothingAfterItLands) {
                                    }()),
                 false)
           << folder;
-      for (int i = 0; i < kFiles; ++i) {
+      for (int i = 0; i < kNumberedFiles; ++i) {
         if (i < kInTheWay) {
-          EXPECT_EQ(ReadBytes(destination / NameOf(i)), entries[i].data) << folder << " " << i;
+          EXPECT_EQ(ReadBytes(destination / NumberedName(i)), entries[i].data) << folder << " " << i;
         } else if (i > kInTheWay) {
-          EXPECT_FALSE(fs::exists(destination / NameOf(i))) << folder << " " << i;
+          EXPECT_FALSE(fs::exists(destination / NumberedName(i))) << folder << " " << i;
         }
       }
-      EXPECT_EQ(ReadBytes(destination / NameOf(kInTheWay) / "keep"), "keep");
+      EXPECT_EQ(ReadBytes(destination / NumberedName(kInTheWay) / "keep"), "keep");
     }
   }
 }
@@ -238,7 +240,7 @@ TEST_F(PipelineTest, AFolderInTheWayFailsTheWriterAndNothingAfterItLands) {
 // files after that point not written, as on one thread.
 TEST_F(PipelineTest, TheSinkStoppingHalfWayEndsBothThreads) {
   const fs::path archive = root() / "game.7z";
-  ASSERT_TRUE(SevenZip(archive, ManyFiles()));
+  ASSERT_TRUE(WriteSevenZip(archive, NumberedFiles()));
   std::map<std::string, std::map<std::string, Node>> trees;
   for (const auto& [threads, inFlight] :
        {std::pair<int, std::int64_t>{1, 1}, {2, 1}, {2, install::ExtractionBounds{}.inFlight}}) {
@@ -255,8 +257,8 @@ TEST_F(PipelineTest, TheSinkStoppingHalfWayEndsBothThreads) {
                  : 1;
     });
     EXPECT_EQ(code, 1) << folder;
-    trees[folder] = TreeOf(destination);
-    EXPECT_LE(trees[folder].size(), static_cast<std::size_t>(kFiles / 2 + 1)) << folder;
+    trees[folder] = TreeBesideParents(destination);
+    EXPECT_LE(trees[folder].size(), static_cast<std::size_t>(kNumberedFiles / 2 + 1)) << folder;
     EXPECT_EQ(trees[folder], trees.begin()->second) << folder;
   }
 }
@@ -267,13 +269,13 @@ TEST_F(PipelineTest, DamagedSolidDataFailsAfterTheFilesBeforeIt) {
   const fs::path source = root() / "source";
   std::map<std::string, std::string> contents;
   for (int i = 0; i < 8; ++i) {
-    const std::string name = "game/" + NameOf(i);
+    const std::string name = "game/" + NumberedName(i);
     contents[name] = NoiseBytes(400 * 1024, 50 + i);
     fs::create_directories(source / "game");
     ASSERT_TRUE(WriteBytes(source / name, contents[name]));
   }
   const fs::path archive = root() / "game.7z";
-  ASSERT_TRUE(RunIn(source, "7zz a -bso0 -bsp0 -ms=on '" + archive.string() + "' game"));
+  ASSERT_TRUE(RunInFolder(source, "7zz a -bso0 -bsp0 -ms=on '" + archive.string() + "' game"));
   std::string bytes = ReadBytes(archive);
   ASSERT_GT(bytes.size(), 3200u * 1024);
   // Past the first three files' data, well before the headers at the end.
@@ -282,12 +284,12 @@ TEST_F(PipelineTest, DamagedSolidDataFailsAfterTheFilesBeforeIt) {
   ASSERT_EQ(chmod(root().c_str(), 0755), 0);
 
   EXPECT_EQ(ExtractWith(archive, 1, "one"), false);
-  const std::map<std::string, Node> one = TreeOf(download_ / "one");
-  EXPECT_EQ(one.at("game/" + NameOf(0)).content, contents["game/" + NameOf(0)]);
+  const std::map<std::string, Node> one = TreeBesideParents(download_ / "one");
+  EXPECT_EQ(one.at("game/" + NumberedName(0)).content, contents["game/" + NumberedName(0)]);
   for (const std::int64_t inFlight : {std::int64_t{1}, install::ExtractionBounds{}.inFlight}) {
     const std::string folder = "apart" + std::to_string(inFlight);
     EXPECT_EQ(ExtractWith(archive, 2, folder, inFlight), false);
-    EXPECT_EQ(TreeOf(download_ / folder), one) << folder;
+    EXPECT_EQ(TreeBesideParents(download_ / folder), one) << folder;
   }
 }
 
