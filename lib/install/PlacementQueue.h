@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "install/Placement.h"
 
@@ -17,14 +19,20 @@ namespace install {
 // done, whether it read everything or failed (the writer still makes what it was handed, as one thread
 // would have before failing), the writer by stopping it on a failure of its own.
 //
-// | state   | Push                            | Pop                                           |
-// |---------|---------------------------------|-----------------------------------------------|
-// | open    | waits while full, then true     | waits while empty, then the oldest placement  |
-// | closed  | (not called)                    | the placements left, then nothing             |
+// | state   | Push                             | Pop                                                  |
+// |---------|----------------------------------|------------------------------------------------------|
+// | open    | waits while full, then true      | waits while empty, then the oldest placement         |
+// | closed  | (not called)                     | the placements left, then nothing                    |
 // | stopped | false at once, also when waiting | nothing at once, also when waiting; the rest dropped |
+//
+// Each side sleeps and wakes in batches rather than at every placement: a writer that has emptied the
+// queue sleeps until a batch has come in (or the reader waits, or closes the queue), a reader that has
+// filled it until it is half empty. The data blocks' buffers go round between the two, so that the
+// allocator neither gives their memory back nor takes it again at every block.
 class PlacementQueue {
  public:
-  explicit PlacementQueue(std::size_t mostBytes) : mostBytes_(mostBytes) {}
+  explicit PlacementQueue(std::size_t mostBytes)
+      : mostBytes_(mostBytes), batchBytes_(std::min(mostBytes / 4, kMostBatch)) {}
 
   // False once the queue is stopped. A placement larger than the whole bound waits for an empty queue.
   bool Push(Placement placement);
@@ -36,14 +44,27 @@ class PlacementQueue {
   void Stop();
   bool stopped();
 
+  // A buffer for the next block, empty, of a block written earlier when there is one.
+  std::vector<char> SpareBuffer();
+  // A block's buffer once written.
+  void GiveBack(std::vector<char> buffer);
+
  private:
+  static constexpr std::size_t kMostBatch = std::size_t{1} << 20;
+
   std::size_t mostBytes_;
+  std::size_t batchBytes_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable hasRoom_;
+  std::condition_variable hasBatch_;
   std::deque<std::pair<Placement, std::size_t>> placements_;  // each with its footprint
   std::size_t bytes_ = 0;
   bool closed_ = false;
   bool stopped_ = false;
+  bool readerWaits_ = false;
+  bool writerWaits_ = false;
+  // Buffers of blocks written; never more than the blocks that were in flight at once.
+  std::vector<std::vector<char>> spare_;
 };
 
 }  // namespace install

@@ -1,6 +1,7 @@
 #include "install/QueuedPlacer.h"
 
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace install {
@@ -32,7 +33,9 @@ struct Replay {
 
 bool QueuedPlacer::Write(const void* block, std::size_t length, std::int64_t offset, std::int64_t cost) {
   const char* bytes = static_cast<const char*>(block);
-  return queue_.Push(placement::Block{std::vector<char>(bytes, bytes + length), offset, cost});
+  std::vector<char> copy = queue_.SpareBuffer();
+  copy.assign(bytes, bytes + length);
+  return queue_.Push(placement::Block{std::move(copy), offset, cost});
 }
 
 bool ReplayPlacements(PlacementQueue& queue, EntryPlacer& target) {
@@ -42,6 +45,8 @@ bool ReplayPlacements(PlacementQueue& queue, EntryPlacer& target) {
       queue.Stop();
       return false;
     }
+    if (placement::Block* block = std::get_if<placement::Block>(&*next))
+      queue.GiveBack(std::move(block->bytes));
   }
   return !queue.stopped();
 }
