@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -23,11 +22,14 @@
 #include "install/ArchiveMeasure.h"
 #include "install/BeneathWriter.h"
 #include "install/DataChecksum.h"
+#include "install/DirectPlacer.h"
 #include "install/EntryText.h"
 #include "install/EntryTurns.h"
 #include "install/ExtractionBounds.h"
 #include "install/ExtractionBudget.h"
 #include "install/ExtractionProgress.h"
+#include "install/PlacementQueue.h"
+#include "install/QueuedPlacer.h"
 #include "install/RarPrecheck.h"
 #include "install/ThreadUtf8Locale.h"
 #include "install/TopLevelName.h"
@@ -91,19 +93,6 @@ EntryTimes TimesOf(archive_entry* entry) {
   return times;
 }
 
-bool WriteAll(int file, const void* block, std::size_t length, std::int64_t offset) {
-  const char* bytes = static_cast<const char*>(block);
-  while (length > 0) {
-    const ssize_t written = pwrite(file, bytes, length, offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
-    offset += written;
-  }
-  return true;
-}
-
 // What the threads of one extraction share besides the writers' records.
 struct Shared {
   ExtractionBudget& budget;
@@ -113,15 +102,13 @@ struct Shared {
   std::size_t room;  // bytes an entry's path may take below the destination
 };
 
-// One thread's extraction: its reader walks every header in order and places the entries that `turns`
-// gives it (all of them without turns: one thread alone).
+// One thread's reading of an archive: its reader walks every header in order and hands the entries that
+// `turns` gives it (all of them without turns: one thread alone) to `placer`, which makes them.
 class Extraction {
  public:
-  Extraction(archive* reader, BeneathWriter& writer, Shared& shared, EntryTurns* turns)
+  Extraction(archive* reader, EntryPlacer& placer, const Shared& shared, EntryTurns* turns)
       : reader_(reader),
-        writer_(writer),
-        budget_(shared.budget),
-        progress_(shared.progress),
+        placer_(placer),
         turns_(turns),
         archiveName_(shared.archiveName),
         rarHeaders_(shared.archivePath),
@@ -143,7 +130,7 @@ class Extraction {
         if (turn == EntryTurns::Turn::kPass) continue;
       }
       // A folder entry costs an entry in the writer, unless its folder was made as a parent already.
-      if (!(KindOf(entry) == EntryKind::kFolder || budget_.TakeEntry()) || !Place(entry)) return false;
+      if (!(KindOf(entry) == EntryKind::kFolder || placer_.TakeEntry()) || !Place(entry)) return false;
       if (turns_ != nullptr) turns_->Finish(index);
     }
   }
@@ -171,13 +158,13 @@ class Extraction {
     const EntryTimes times = TimesOf(entry);
     switch (kind) {
       case EntryKind::kFolder:
-        return writer_.MakeFolder(*path, archive_entry_perm(entry), times);
+        return placer_.MakeFolder(*path, archive_entry_perm(entry), times);
       case EntryKind::kFile:
         return PlaceFile(entry, *path, times, rar ? DataChecksum::For(*rar) : std::nullopt);
       case EntryKind::kSymlink: {
         const std::optional<std::string> target = text_.SymlinkTarget(entry, rar4Unicode);
         const EntryPath folder(path->begin(), path->end() - 1);
-        return target && LinkTargetStaysInside(folder, *target) && writer_.MakeSymlink(*path, *target, times);
+        return target && LinkTargetStaysInside(folder, *target) && placer_.MakeSymlink(*path, *target, times);
       }
       case EntryKind::kHardLink: {
         // A hard link shares its target's data; one that brings data of its own would rewrite the target.
@@ -185,7 +172,7 @@ class Extraction {
         const std::optional<std::string> target = text_.HardLinkTarget(entry);
         if (!target) return false;
         const std::optional<EntryPath> targetPath = EntryComponents(*target, room_);
-        return targetPath && !targetPath->empty() && writer_.MakeHardLink(*path, *targetPath);
+        return targetPath && !targetPath->empty() && placer_.MakeHardLink(*path, *targetPath);
       }
       case EntryKind::kRefused:
         break;
@@ -197,25 +184,19 @@ class Extraction {
   // never asked for (the RAR 5 reader refuses to give a folder's).
   bool PlaceFile(archive_entry* entry, const EntryPath& path, const EntryTimes& times,
                  std::optional<DataChecksum> checksum) {
-    UniqueFd file = writer_.CreateFile(path, archive_entry_perm(entry));
-    if (!file) return false;
-    FileData data;
-    const bool copied = CopyData(file.get(), data, checksum);
-    const bool finished = writer_.FinishFile(std::move(file), data.filled, data.end, times);
+    if (!placer_.CreateFile(path, archive_entry_perm(entry), times)) return false;
+    std::int64_t end = 0;
+    const bool copied = CopyData(end, checksum);
+    const bool finished = placer_.FinishFile();
     // Less data than the header declares is a damaged archive, not a file to be made up with a hole.
-    const bool whole = !archive_entry_size_is_set(entry) || data.end >= archive_entry_size(entry);
+    const bool whole = !archive_entry_size_is_set(entry) || end >= archive_entry_size(entry);
     return copied && finished && whole && (!checksum || checksum->Matches());
   }
 
-  // Where a file's data ends: the end of its last block (an empty block past the others ends a sparse file
-  // in a hole), and of its last block that held bytes.
-  struct FileData {
-    std::int64_t end = 0;
-    std::int64_t filled = 0;
-  };
-
-  // The checksum, when there is one, is of the data in order: then every block must follow the last.
-  bool CopyData(int file, FileData& data, std::optional<DataChecksum>& checksum) {
+  // `end` becomes where the file's data ends: the end of its last block (an empty block past the others
+  // ends a sparse file in a hole). The checksum, when there is one, is of the data in order: then every
+  // block must follow the last.
+  bool CopyData(std::int64_t& end, std::optional<DataChecksum>& checksum) {
     for (;;) {
       // Another thread's failure ends this file too.
       if (turns_ != nullptr && turns_->stopped()) return false;
@@ -228,23 +209,18 @@ class Extraction {
       std::int64_t blockEnd = 0;
       if (__builtin_add_overflow(offset, length, &blockEnd)) return false;
       // A hole before the block costs what it would where files cannot be sparse (exFAT, FAT).
-      const std::int64_t hole = std::max<std::int64_t>(offset - data.end, 0);
-      if (!budget_.TakeBytes(hole + static_cast<std::int64_t>(length))) return false;
+      const std::int64_t hole = std::max<std::int64_t>(offset - end, 0);
       if (checksum) {
-        if (offset != data.end) return false;
+        if (offset != end) return false;
         checksum->Add(block, length);
       }
-      if (!WriteAll(file, block, length, offset)) return false;
-      data.end = std::max(data.end, blockEnd);
-      if (length > 0) data.filled = std::max(data.filled, blockEnd);
-      if (!progress_.Add(length)) return false;
+      if (!placer_.Write(block, length, offset, hole + static_cast<std::int64_t>(length))) return false;
+      end = std::max(end, blockEnd);
     }
   }
 
   archive* reader_;
-  BeneathWriter& writer_;
-  ExtractionBudget& budget_;
-  ExtractionProgress& progress_;
+  EntryPlacer& placer_;
   EntryTurns* turns_;
   const std::string& archiveName_;
   RarHeadersInStep rarHeaders_;
@@ -252,13 +228,17 @@ class Extraction {
   std::size_t room_;
 };
 
-// How many threads extract the archive: one for anything but a zip archive whose headers the survey read
+unsigned ThreadsAsked(const ExtractionBounds& bounds) {
+  return bounds.threads > 0 ? static_cast<unsigned>(bounds.threads) : Processors();
+}
+
+// How many threads read the archive: one for anything but a zip archive whose headers the survey read
 // whole, and for an archive that is not a regular file (its reader could not seek past another thread's
 // entries); otherwise as many as asked, or as processors the process may run on, within kMostThreads and
 // the archive's entries.
 unsigned ThreadsFor(const ExtractionBounds& bounds, const ArchiveSurvey& survey, bool regularFile) {
   if (!survey.inOrder || !regularFile) return 1;
-  const unsigned asked = bounds.threads > 0 ? static_cast<unsigned>(bounds.threads) : Processors();
+  const unsigned asked = ThreadsAsked(bounds);
   const std::size_t entries = survey.inOrder->size();
   return static_cast<unsigned>(
       std::min<std::size_t>({asked, kMostThreads, std::max<std::size_t>(entries, 1)}));
@@ -280,7 +260,8 @@ bool ExtractOnThreads(unsigned threads, bool zipNamesCp936, std::vector<bool> in
       turns.Stop();
       return;
     }
-    Extraction extraction(reader.get(), own, shared, &turns);
+    DirectPlacer placer(own, shared.budget, shared.progress);
+    Extraction extraction(reader.get(), placer, shared, &turns);
     if (!extraction.Run()) turns.Stop();
   };
   std::vector<std::thread> others;
@@ -294,6 +275,31 @@ bool ExtractOnThreads(unsigned threads, bool zipNamesCp936, std::vector<bool> in
   work(writers[0]);
   for (std::thread& other : others) other.join();
   return !turns.stopped();
+}
+
+// The calling thread reads and decodes the archive and decides every entry as one thread alone would; a
+// thread of its own makes the entries, in the same order, so that decoding never waits for the file
+// system. A failure in the writer stops the reader at its next block or entry; the reader, done or failed,
+// lets the writer make what it handed over before, which one thread would have made before failing too.
+// Without a thread to spare, the calling thread does both.
+bool ExtractBesideWriting(archive* reader, BeneathWriter& writer, const Shared& shared,
+                          std::int64_t inFlight) {
+  DirectPlacer direct(writer, shared.budget, shared.progress);
+  PlacementQueue queue(static_cast<std::size_t>(std::max<std::int64_t>(inFlight, 1)));
+  bool written = false;
+  std::thread writing;
+  try {
+    writing = std::thread([&] { written = ReplayPlacements(queue, direct); });
+  } catch (const std::system_error&) {
+    Extraction extraction(reader, direct, shared, nullptr);
+    return extraction.Run();
+  }
+  QueuedPlacer queued(queue);
+  Extraction extraction(reader, queued, shared, nullptr);
+  const bool read = extraction.Run();
+  queue.Close();
+  writing.join();
+  return read && written;
 }
 
 // The archive is read by `archivePath` and the destination opened by `destinationFolder`; `archiveName` is
@@ -326,9 +332,12 @@ bool Extract(const std::string& archivePath, const std::string& archiveName,
   Shared shared{budget, progress, archivePath, archiveName, PATH_MAX - root->size() - 1};
 
   bool extracted = false;
-  if (threads == 1) {
-    Extraction extraction(reader.get(), writer, shared, nullptr);
+  if (threads == 1 && ThreadsAsked(bounds) == 1) {
+    DirectPlacer placer(writer, budget, progress);
+    Extraction extraction(reader.get(), placer, shared, nullptr);
     extracted = extraction.Run();
+  } else if (threads == 1) {
+    extracted = ExtractBesideWriting(reader.get(), writer, shared, bounds.inFlight);
   } else {
     extracted = ExtractOnThreads(threads, survey.zipNamesCp936, std::move(*survey.inOrder), writer, shared);
   }

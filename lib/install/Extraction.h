@@ -33,6 +33,10 @@ namespace install {
 // A zip archive is extracted on as many threads as the processors this process may run on, at most 8
 // (ExtractionBounds::threads), ending as it would on one; a failure on one thread (damaged data, a bound,
 // the sink) stops the others, and what they wrote by then stays.
+// Any other archive is read and decoded on the calling thread while a thread of its own makes the entries,
+// in the archive's order and with the same outcome as one thread doing both (ExtractionBounds::threads 1);
+// decoded data wait between the two within ExtractionBounds::inFlight. A failure in the writer (a bound,
+// the sink) stops the reader; after one in the reader, the writer makes what was read before it.
 // After each data block `sink` gets the percentage of the declared sizes written so far, never less than
 // it got before, on one thread at a time; when it returns false the extraction stops and fails. What was
 // written stays; the archive itself is never removed or overwritten. Never changes the process's current

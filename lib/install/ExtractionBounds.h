@@ -20,8 +20,12 @@ struct ExtractionBounds {
   std::int64_t inodeReserve = 4096;
   // Threads that extract a zip archive, each reading it on its own: 0 for as many as the processors this
   // process may run on. At most 8; other formats, and zip archives whose headers cannot all be read before
-  // extracting, take one.
+  // extracting, are read on one, and written on another unless this is 1.
   int threads = 0;
+  // Decoded data waiting between the thread that reads such an archive and the one that writes it: enough
+  // to ride out the file system's stalls (a flush of dirty pages, say) while decoding goes on, and within
+  // the memory bsdtar takes plus 64 MiB, allocations included.
+  std::int64_t inFlight = std::int64_t{48} << 20;
 };
 
 // ExtractArchive within other bounds.
