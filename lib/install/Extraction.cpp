@@ -186,7 +186,10 @@ class Extraction {
                  std::optional<DataChecksum> checksum) {
     if (!placer_.CreateFile(path, archive_entry_perm(entry), times)) return false;
     std::int64_t end = 0;
-    const bool copied = CopyData(end, checksum);
+    // A file declared empty has no data to read, and libarchive's own extraction reads none: its RAR 5
+    // reader fails when asked for an empty file's data in a solid archive.
+    const bool empty = archive_entry_size_is_set(entry) && archive_entry_size(entry) == 0;
+    const bool copied = empty || CopyData(end, checksum);
     const bool finished = placer_.FinishFile();
     // Less data than the header declares is a damaged archive, not a file to be made up with a hole.
     const bool whole = !archive_entry_size_is_set(entry) || end >= archive_entry_size(entry);

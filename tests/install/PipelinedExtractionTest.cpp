@@ -33,10 +33,9 @@ bool RunInFolder(const fs::path& folder, const std::string& command) {
   return std::system(("cd '" + folder.string() + "' && LC_ALL=C.UTF-8 " + command).c_str()) == 0;
 }
 
-// A game folder on disk, for the archivers: text, noise, a read-only file, Chinese names and, with `all`,
-// an empty file, a link to a file and a hard link (the extraction fails a solid RAR 5 from rar that holds
-// any of these, on one thread as beside the writer, where bsdtar extracts it).
-void MakeSourceFolder(const fs::path& source, bool all) {
+// A game folder on disk, for the archivers: text, noise, a read-only file, Chinese names, an empty file (a
+// solid RAR 5's reader fails when asked for its data), a link to a file and a hard link.
+void MakeSourceFolder(const fs::path& source) {
   fs::create_directories(source / "game/数据/深处");
   ASSERT_TRUE(WriteBytes(source / "game/readme.txt", "hello\n"));
   ASSERT_TRUE(WriteBytes(source / "game/数据/存档.dat", NoiseBytes(3 << 20, 21)));
@@ -44,11 +43,9 @@ void MakeSourceFolder(const fs::path& source, bool all) {
   ASSERT_TRUE(WriteBytes(source / "game/只读.txt", "read only"));
   ASSERT_EQ(chmod((source / "game/只读.txt").c_str(), 0444), 0);
   ASSERT_EQ(chmod((source / "game/数据").c_str(), 0750), 0);
-  if (all) {
-    ASSERT_TRUE(WriteBytes(source / "game/空.txt", ""));
-    fs::create_symlink("readme.txt", source / "game/链接");
-    fs::create_hard_link(source / "game/readme.txt", source / "game/硬链接");
-  }
+  ASSERT_TRUE(WriteBytes(source / "game/空.txt", ""));
+  fs::create_symlink("readme.txt", source / "game/链接");
+  fs::create_hard_link(source / "game/readme.txt", source / "game/硬链接");
 }
 
 struct PipelineCase {
@@ -99,14 +96,14 @@ const PipelineCase kPipelineCases[] = {
      false},
     {"SolidSevenZipBy7zz", "game.7z",
      [](const fs::path& archive, const fs::path& scratch) {
-       MakeSourceFolder(scratch, true);
+       MakeSourceFolder(scratch);
        return RunInFolder(scratch, "7zz a -bso0 -bsp0 -snl '" + archive.string() + "' game");
      },
      true},
     {"SolidRar5ByRar", "game.rar",
      [](const fs::path& archive, const fs::path& scratch) {
-       MakeSourceFolder(scratch, false);
-       return RunInFolder(scratch, "rar a -s -ol -idq '" + archive.string() + "' game");
+       MakeSourceFolder(scratch);
+       return RunInFolder(scratch, "rar a -s -ol -oh -idq '" + archive.string() + "' game");
      },
      true},
     {"Rar4WithCp936Names", "game.rar",
