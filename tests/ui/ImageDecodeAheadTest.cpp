@@ -6,10 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "polling/PollUntil.h"
 #include "ui/ImageDecodeAhead.h"
@@ -70,6 +74,15 @@ class CountingDecoder {
   std::map<std::string, std::thread::id> threads_;
 };
 
+// True when the thread is asleep (waiting on a lock or a condition), from its state in /proc.
+bool ThreadSleeps(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t end = line.rfind(')');
+  return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+}
+
 TEST(ImageDecodeAhead, EachQueuedImageIsDecodedOnceOnAWorkerAndTakenOnce) {
   CountingDecoder decoder;
   ui::ImageDecodeAhead ahead(decoder.Function(), 2);
@@ -92,8 +105,15 @@ TEST(ImageDecodeAhead, AnImageAskedForWhileItsWorkerDecodesItIsWaitedFor) {
   ahead.Start({"held"}, 100);
   ASSERT_TRUE(polling::PollUntil([&] { return decoder.HeldEntered(); }, 10s));
 
+  std::atomic<pid_t> askerTid = 0;
   std::optional<ui::Image> image;
-  std::thread asker([&] { image = ahead.Take("held", 100); });
+  std::thread asker([&] {
+    askerTid = static_cast<pid_t>(syscall(SYS_gettid));
+    image = ahead.Take("held", 100);
+  });
+  // The worker is let go only once the asker is asleep in Take, or has begun a decoding of its own.
+  EXPECT_TRUE(polling::PollUntil(
+      [&] { return decoder.Calls("held") > 1 || (askerTid != 0 && ThreadSleeps(askerTid)); }, 10s));
   decoder.Release();
   asker.join();
   ASSERT_TRUE(image.has_value());
