@@ -32,9 +32,11 @@ Image Decode(const std::string& path, int scale) {
   return Image{DecodePng(bytes->data(), bytes->size()), scale};
 }
 
-// A window's first images are few: one worker per processor, a few at most.
+// A window's first images are few. One processor stays for the UI thread, which is setting the window up
+// meanwhile and decodes itself the images no worker has begun when its paint asks for them.
 unsigned DecodeWorkers() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  const unsigned processors = std::thread::hardware_concurrency();
+  return std::clamp(processors > 1 ? processors - 1 : 1u, 1u, 4u);
 }
 
 }  // namespace
