@@ -7,7 +7,6 @@
 #include "ui/Host.h"
 #include "ui/ImageStore.h"
 #include "ui/LayoutBuilder.h"
-#include "ui/LayoutOnWorker.h"
 #include "ui/WindowChannel.h"
 #include "ui/WindowCore.h"
 #include "ui/WindowMessages.h"
@@ -49,16 +48,14 @@ bool WindowImplBase::Create(WindowImplBase* owner, const std::string& title) {
   Host* host = CurrentHost();
   if (!host || core_) return false;
   const std::string file = GetSkinFile();
-  // The layout is built on a worker while the host reads the monitor: GTK loads its theme at the first read.
-  LayoutOnWorker layout(file);
-  HostWindow* ownerNative = owner ? owner->GetHostWindow() : nullptr;
-  const int dpi = ownerNative ? ownerNative->MonitorDpi() : host->PrimaryMonitorDpi();
-  const Rect work = ownerNative ? ownerNative->WorkArea() : host->PrimaryWorkArea();
-  LayoutResult built = layout.Take();
+  LayoutResult built = LoadLayout(file);
   if (!built.layout) {
     host->ErrorBoxAndExit(kErrorCaption, kErrorText + file, 1);
     return false;
   }
+  HostWindow* ownerNative = owner ? owner->GetHostWindow() : nullptr;
+  const int dpi = ownerNative ? ownerNative->MonitorDpi() : host->PrimaryMonitorDpi();
+  const Rect work = ownerNative ? ownerNative->WorkArea() : host->PrimaryWorkArea();
   const int scale = ChooseScale(dpi, built.layout->size, work);
   dpi_ = DpiInfo{scale, scale};
 
