@@ -12,31 +12,25 @@ namespace {
 // one reader at a time.
 std::mutex g_skinMutex;
 
+// Never destroyed: a worker still decoding ahead while the process exits goes on reading it.
 ResourceZip& Skin() {
-  static ResourceZip zip;
-  return zip;
-}
-
-// The image store goes on using the skin until its workers end: made before it, the skin is destroyed
-// after it at the process's exit.
-ResourceZip& SkinBeforeImages() {
-  ResourceZip& skin = Skin();
-  ImageStore::Instance().ClearCache();
-  return skin;
+  static ResourceZip* const zip = new ResourceZip;
+  return *zip;
 }
 
 }  // namespace
 
+// The images decoded ahead from the old skin are waited for and dropped before the skin changes.
 void SetResourceZip(const void* data, std::size_t size) {
-  ResourceZip& skin = SkinBeforeImages();
+  ImageStore::Instance().ClearCache();
   std::lock_guard lock(g_skinMutex);
-  skin.Open(data, size);
+  Skin().Open(data, size);
 }
 
 void SetResourceZipInPlace(const void* data, std::size_t size) {
-  ResourceZip& skin = SkinBeforeImages();
+  ImageStore::Instance().ClearCache();
   std::lock_guard lock(g_skinMutex);
-  skin.OpenInPlace(data, size);
+  Skin().OpenInPlace(data, size);
 }
 
 void AddImageFromPng(const std::string& name, const void* png, std::size_t size) {
