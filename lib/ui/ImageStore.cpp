@@ -2,8 +2,11 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
+#include "ui/ImageDecodeAhead.h"
 #include "ui/Resources.h"
 
 namespace ui {
@@ -29,7 +32,22 @@ Image Decode(const std::string& path, int scale) {
   return Image{DecodePng(bytes->data(), bytes->size()), scale};
 }
 
+// A window's first images are few. One processor stays for the UI thread, which is setting the window up
+// meanwhile and decodes itself the images no worker has begun when its paint asks for them.
+unsigned DecodeWorkers() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return std::clamp(processors > 1 ? processors - 1 : 1u, 1u, 4u);
+}
+
 }  // namespace
+
+Image DecodeSkinImage(const std::string& name, int scale) {
+  if (scale != 100) {
+    Image variant = Decode(ScaledImageName(name, scale), scale);
+    if (variant.surface) return variant;
+  }
+  return Decode(name, 100);
+}
 
 int Image::Width() const {
   return surface ? cairo_image_surface_get_width(surface.get()) : 0;
@@ -59,6 +77,10 @@ std::string ScaledImageName(const std::string& name, int scale) {
   return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
+ImageStore::ImageStore() : ahead_(std::make_unique<ImageDecodeAhead>(DecodeSkinImage, DecodeWorkers())) {}
+
+ImageStore::~ImageStore() = default;
+
 ImageStore& ImageStore::Instance() {
   static ImageStore store;
   return store;
@@ -69,6 +91,7 @@ Image ImageStore::Find(const std::string& name, int scale) {
   if (const auto named = named_.find(name); named != named_.end()) return Image{named->second, 100};
   const auto key = std::make_pair(name, scale);
   if (const auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
+  if (std::optional<Image> ahead = ahead_->Take(name, scale)) return Cache(name, scale, std::move(*ahead));
   Image image;
   if (scale == 100) {
     image = Decode(name, 100);
@@ -80,12 +103,30 @@ Image ImageStore::Find(const std::string& name, int scale) {
   return image;
 }
 
+Image ImageStore::Cache(const std::string& name, int scale, Image image) {
+  if (!image.surface) return image;
+  cache_[std::make_pair(name, scale)] = image;
+  // The 100 % image standing in for a missing variant serves 100 % as well, as when Find decodes it.
+  if (image.scale != scale) cache_.try_emplace(std::make_pair(name, image.scale), image);
+  return image;
+}
+
+void ImageStore::DecodeAhead(const std::vector<std::string>& names, int scale) {
+  std::vector<std::string> wanted;
+  for (const std::string& name : names) {
+    if (name.empty() || named_.contains(name) || cache_.contains(std::make_pair(name, scale))) continue;
+    wanted.push_back(name);
+  }
+  if (!wanted.empty()) ahead_->Start(wanted, scale);
+}
+
 void ImageStore::AddNamed(const std::string& name, SurfacePtr surface) {
   if (name.empty() || !surface) return;
   named_[name] = std::move(surface);
 }
 
 void ImageStore::ClearCache() {
+  ahead_->Reset();
   cache_.clear();
 }
 

@@ -5,6 +5,7 @@
 #include "ui/ControlWalk.h"
 #include "ui/DpiScale.h"
 #include "ui/Host.h"
+#include "ui/ImageStore.h"
 #include "ui/LayoutBuilder.h"
 #include "ui/WindowChannel.h"
 #include "ui/WindowCore.h"
@@ -73,6 +74,10 @@ bool WindowImplBase::Create(WindowImplBase* owner, const std::string& title) {
       [host](std::function<void()> task) { host->Post(std::move(task)); });
 
   InitWindow();
+  // The first paint comes once the window is shown: the images it will draw are decoded meanwhile.
+  std::vector<std::string> shownImages;
+  core_->Root()->ListShownImages(shownImages);
+  ImageStore::Instance().DecodeAhead(shownImages, scale);
   // Shown from the loop, after the caller has had the chance to centre it.
   showPending_ = true;
   host->Post([this, alive = std::weak_ptr<bool>(alive_)] {

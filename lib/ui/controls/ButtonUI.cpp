@@ -53,6 +53,11 @@ const ImageRef& CButtonUI::StateImage() const {
   return normal_;
 }
 
+void CButtonUI::AddShownImages(std::vector<std::string>& files) const {
+  CControlUI::AddShownImages(files);
+  if (!StateImage().file.empty()) files.push_back(StateImage().file);
+}
+
 void CButtonUI::Paint(Painter& painter) const {
   CControlUI::Paint(painter);
   painter.DrawImage(StateImage(), GetPos());

@@ -35,6 +35,7 @@ class CButtonUI : public CLabelUI {
 
  protected:
   AccessibleRole DefaultRole() const override { return AccessibleRole::kPushButton; }
+  void AddShownImages(std::vector<std::string>& files) const override;
 
  private:
   const ImageRef& StateImage() const;

@@ -99,17 +99,21 @@ void CComboUI::Arrange(const Rect& rect) {
   if (IsDropBoxOpen()) ArrangeDropBox();
 }
 
+const ImageRef& CComboUI::StateImage() const {
+  if (!IsEnabled() && !disabled_.file.empty()) return disabled_;
+  if (IsEnabled() && (IsPushed() || IsDropBoxOpen()) && !pushed_.file.empty()) return pushed_;
+  if (IsEnabled() && IsHot() && !hot_.file.empty()) return hot_;
+  return normal_;
+}
+
+void CComboUI::AddShownImages(std::vector<std::string>& files) const {
+  CControlUI::AddShownImages(files);
+  if (!StateImage().file.empty()) files.push_back(StateImage().file);
+}
+
 void CComboUI::Paint(Painter& painter) const {
   CControlUI::Paint(painter);
-  const ImageRef* image = &normal_;
-  if (!IsEnabled() && !disabled_.file.empty()) {
-    image = &disabled_;
-  } else if (IsEnabled() && (IsPushed() || IsDropBoxOpen()) && !pushed_.file.empty()) {
-    image = &pushed_;
-  } else if (IsEnabled() && IsHot() && !hot_.file.empty()) {
-    image = &hot_;
-  }
-  painter.DrawImage(*image, GetPos());
+  painter.DrawImage(StateImage(), GetPos());
   if (const CControlUI* selected = GetItemAt(curSel_))
     painter.DrawText(selected->GetText(), GetPos(), style_);
 }

@@ -60,6 +60,7 @@ class CComboUI : public CContainerUI {
   bool ScrollDropBox(int delta) { return CContainerUI::OnWheel(delta); }
 
  private:
+  const ImageRef& StateImage() const;
   CListLabelElementUI* Item(int index) const;
   // The item a screen reader is told is selected: in the open drop box the highlighted one (else the one
   // the keys last moved to), otherwise the chosen one; -1 when none.
@@ -72,6 +73,8 @@ class CComboUI : public CContainerUI {
 
  protected:
   AccessibleRole DefaultRole() const override { return AccessibleRole::kComboBox; }
+  // Its own images; its items show only in the open drop box.
+  void AddShownImages(std::vector<std::string>& files) const override;
 
  private:
   int curSel_ = -1;

@@ -144,6 +144,11 @@ Rect CContainerUI::ArrangeScrollBar(const Rect& area, int contentHeight, int& of
   return Rect{area.x, area.y, area.width - width, area.height};
 }
 
+void CContainerUI::AddShownImages(std::vector<std::string>& files) const {
+  CControlUI::AddShownImages(files);
+  for (const auto& item : items_) item->ListShownImages(files);
+}
+
 void CContainerUI::Paint(Painter& painter) const {
   CControlUI::Paint(painter);
   const Rect rect = GetPos();

@@ -40,6 +40,7 @@ class CContainerUI : public CControlUI {
   const Edges& GetInset() const { return inset_; }
 
  protected:
+  void AddShownImages(std::vector<std::string>& files) const override;
   // Places the children inside rect (the container's own rectangle).
   virtual void ArrangeItems(const Rect& rect);
   // Shows the scroll bar along the right of area when content is taller than it; returns the area left

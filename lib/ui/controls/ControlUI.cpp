@@ -153,6 +153,14 @@ void CControlUI::Paint(Painter& painter) const {
   painter.DrawImage(bkImage_, rect_);
 }
 
+void CControlUI::ListShownImages(std::vector<std::string>& files) const {
+  if (visible_) AddShownImages(files);
+}
+
+void CControlUI::AddShownImages(std::vector<std::string>& files) const {
+  if (!bkImage_.file.empty()) files.push_back(bkImage_.file);
+}
+
 CControlUI* CControlUI::HitTest(Point point) {
   return visible_ && rect_.Contains(point.x, point.y) ? this : nullptr;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/Accessible.h"
 #include "ui/Geometry.h"
@@ -62,6 +63,10 @@ class CControlUI {
   virtual void Arrange(const Rect& rect);
 
   virtual void Paint(Painter& painter) const;
+  // Adds the skin images that painting the control and its items would draw in their present state, so
+  // that they can be decoded before the paint asks for them; nothing when it is hidden. It reads the
+  // visibility the code set, without laying out: a scroll bar's images are left to its paint.
+  void ListShownImages(std::vector<std::string>& files) const;
   // The topmost visible control at point (window coordinates), this or a descendant; null when outside.
   virtual CControlUI* HitTest(Point point);
 
@@ -112,6 +117,8 @@ class CControlUI {
   bool IsPushed() const { return pushed_; }
   bool IsFocused() const { return focused_; }
   static std::optional<ImageRef> ImageAttribute(std::string_view value) { return ParseImageRef(value); }
+  // ListShownImages of a shown control: the images of its own state, then its items'.
+  virtual void AddShownImages(std::vector<std::string>& files) const;
   // The role of this kind of control when the layout names none.
   virtual AccessibleRole DefaultRole() const { return AccessibleRole::kNone; }
   // Tells the window that something an assistive technology reads changed.

@@ -20,17 +20,21 @@ bool CEditUI::ApplyAttribute(std::string_view name, std::string_view value) {
   return true;
 }
 
+const ImageRef& CEditUI::StateImage() const {
+  if (!IsEnabled() && !disabled_.file.empty()) return disabled_;
+  if (IsEnabled() && IsFocused() && !focused_.file.empty()) return focused_;
+  if (IsEnabled() && IsHot() && !hot_.file.empty()) return hot_;
+  return normal_;
+}
+
+void CEditUI::AddShownImages(std::vector<std::string>& files) const {
+  CControlUI::AddShownImages(files);
+  if (!StateImage().file.empty()) files.push_back(StateImage().file);
+}
+
 void CEditUI::Paint(Painter& painter) const {
   CControlUI::Paint(painter);
-  const ImageRef* image = &normal_;
-  if (!IsEnabled() && !disabled_.file.empty()) {
-    image = &disabled_;
-  } else if (IsEnabled() && IsFocused() && !focused_.file.empty()) {
-    image = &focused_;
-  } else if (IsEnabled() && IsHot() && !hot_.file.empty()) {
-    image = &hot_;
-  }
-  painter.DrawImage(*image, GetPos());
+  painter.DrawImage(StateImage(), GetPos());
   PaintText(painter, GetTextStyle().color);
 }
 

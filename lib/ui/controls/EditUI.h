@@ -15,7 +15,12 @@ class CEditUI : public CLabelUI {
   bool TakesPointer() const override { return true; }
   void OnPress(Point point) override;
 
+ protected:
+  void AddShownImages(std::vector<std::string>& files) const override;
+
  private:
+  const ImageRef& StateImage() const;
+
   ImageRef normal_;
   ImageRef hot_;
   ImageRef disabled_;

@@ -33,6 +33,11 @@ bool CProgressUI::ApplyAttribute(std::string_view name, std::string_view value) 
   return true;
 }
 
+void CProgressUI::AddShownImages(std::vector<std::string>& files) const {
+  CControlUI::AddShownImages(files);
+  if (value_ > kMin && !fore_.file.empty()) files.push_back(fore_.file);
+}
+
 void CProgressUI::Paint(Painter& painter) const {
   CControlUI::Paint(painter);
   const Rect rect = GetPos();

@@ -18,6 +18,7 @@ class CProgressUI : public CControlUI {
 
  protected:
   AccessibleRole DefaultRole() const override { return AccessibleRole::kProgressBar; }
+  void AddShownImages(std::vector<std::string>& files) const override;
 
  private:
   int value_ = 0;
