@@ -38,7 +38,10 @@ make_archives "$work/full" "$size_mib"
 make_archives "$work/quarter" $((size_mib / 4))
 ls -l "$work/full" "$work/quarter"
 dest=$work/dest
-fresh="rm -rf $dest && mkdir $dest"
+# Each run starts with nothing of the previous runs (or of the archives' making) still to be written back,
+# which would otherwise land on whichever tool runs next.
+sync
+fresh="rm -rf $dest && mkdir $dest && sync"
 
 hyperfine --runs "$runs" --warmup 1 --prepare "$fresh" --export-csv "$out/zip.csv" \
   --export-markdown "$out/zip.md" \

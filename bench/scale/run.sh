@@ -42,7 +42,10 @@ PY
 rm -rf "$work/content"
 ls -l "$work/game.zip"
 dest=$work/dest
-fresh="rm -rf $dest && mkdir $dest"
+# Each run starts with nothing of the previous runs (or of the archives' making) still to be written back,
+# which would otherwise land on whichever tool runs next.
+sync
+fresh="rm -rf $dest && mkdir $dest && sync"
 
 hyperfine --runs "$runs" --warmup 1 --prepare "$fresh" --export-csv "$work/many.csv" \
   -n wizard "$extract --zygote $work/game.zip $dest" \
