@@ -34,16 +34,6 @@ std::string Deep(const std::string& top, int depth, const std::string& leaf) {
   return name + leaf;
 }
 
-// A folder of the plain user's in the download folder.
-fs::path Destination(const fs::path& download, const char* name) {
-  const fs::path folder = download / name;
-  fs::create_directories(folder);
-  if (geteuid() == 0) {
-    EXPECT_EQ(chown(folder.c_str(), kPlainUser, kPlainUser), 0);
-  }
-  return folder;
-}
-
 struct FreeOnDisk {
   std::uint64_t bytes = 0;
   std::uint64_t inodes = 0;
@@ -123,9 +113,9 @@ TEST_F(ExtractionTest, FoldersMadeAsParentsCountAsEntries) {
 
   install::ExtractionBounds bounds;
   bounds.maxEntries = 30;
-  EXPECT_EQ(ExtractAsPlainUser(archive, Destination(download_, "a"), bounds), false);
+  EXPECT_EQ(ExtractAsPlainUser(archive, PlainUserFolder("a"), bounds), false);
   bounds.maxEntries = 31;
-  EXPECT_EQ(ExtractAsPlainUser(archive, Destination(download_, "b"), bounds), true);
+  EXPECT_EQ(ExtractAsPlainUser(archive, PlainUserFolder("b"), bounds), true);
   EXPECT_EQ(ReadBytes(download_ / "b" / Deep("top", 30, "f.txt")), "x");
   EXPECT_EQ(Outside(), outside);
 }

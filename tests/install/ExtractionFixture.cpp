@@ -133,6 +133,23 @@ int InMountedFileSystem(const std::filesystem::path& mountPoint, const std::stri
   });
 }
 
+std::map<std::string, Node> TreeBesideParents(const std::filesystem::path& folder) {
+  std::map<std::string, Node> tree = ListTree(folder);
+  for (auto& [path, node] : tree) {
+    if (node.type == 'd' && node.mtime != kEntryTime) node.mtime = 0;
+  }
+  return tree;
+}
+
+std::filesystem::path ExtractionTest::PlainUserFolder(const std::string& name) {
+  const std::filesystem::path folder = download_ / name;
+  std::filesystem::create_directories(folder);
+  if (geteuid() == 0) {
+    EXPECT_EQ(chown(folder.c_str(), kPlainUser, kPlainUser), 0);
+  }
+  return folder;
+}
+
 std::string TmpfsMount(const std::filesystem::path& mountPoint, const std::string& options) {
   const std::string user = std::to_string(kPlainUser);
   return "mount -t tmpfs -o " + options + ",mode=0755,uid=" + user + ",gid=" + user + " tmpfs '" +

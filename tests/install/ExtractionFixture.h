@@ -63,6 +63,10 @@ inline constexpr int kNoUser = 101;
 int InMountedFileSystem(const std::filesystem::path& mountPoint, const std::string& mountCommand,
                         const std::function<int()>& body);
 
+// The tree under `folder` (ListTree) with the times of folders made only as parents left out, since those
+// get the present time: what two extractions of one archive must both make.
+std::map<std::string, Node> TreeBesideParents(const std::filesystem::path& folder);
+
 // The options that give the plain user a tmpfs of his own: "size=96m" becomes
 // "mount -t tmpfs -o size=96m,mode=0755,uid=...,gid=... tmpfs MOUNTPOINT".
 std::string TmpfsMount(const std::filesystem::path& mountPoint, const std::string& options);
@@ -87,6 +91,9 @@ class ExtractionTest : public ::testing::Test {
   std::optional<bool> ExtractAsPlainUser(const std::filesystem::path& archive,
                                          const std::filesystem::path& destination,
                                          const install::ExtractionBounds& bounds = {});
+
+  // A fresh folder of the plain user's in the download folder, to extract into.
+  std::filesystem::path PlainUserFolder(const std::string& name);
 
   std::filesystem::path root() const { return root_.path(); }
   // Everything under the test's folder but the download folder: what an extraction must leave alone.

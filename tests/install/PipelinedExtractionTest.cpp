@@ -134,34 +134,15 @@ const PipelineCase kPipelineCases[] = {
      false},
 };
 
-// The tree with the times of folders made only as parents left out: those get the present time.
-std::map<std::string, Node> TreeBesideParents(const fs::path& folder) {
-  std::map<std::string, Node> tree = ListTree(folder);
-  for (auto& [path, node] : tree) {
-    if (node.type == 'd' && node.mtime != kEntryTime) node.mtime = 0;
-  }
-  return tree;
-}
-
 class PipelineTest : public ExtractionTest {
  protected:
-  // A fresh folder of the plain user's in the download folder.
-  fs::path Destination(const std::string& name) {
-    const fs::path destination = download_ / name;
-    fs::create_directories(destination);
-    if (geteuid() == 0) {
-      EXPECT_EQ(chown(destination.c_str(), kPlainUser, kPlainUser), 0);
-    }
-    return destination;
-  }
-
   // The archive extracted into a fresh folder, on one thread (`threads` 1) or decoded and written apart.
   std::optional<bool> ExtractWith(const fs::path& archive, int threads, const std::string& folder,
                                   std::int64_t inFlight = install::ExtractionBounds{}.inFlight) {
     install::ExtractionBounds bounds;
     bounds.threads = threads;
     bounds.inFlight = inFlight;
-    return ExtractAsPlainUser(archive, Destination(folder), bounds);
+    return ExtractAsPlainUser(archive, PlainUserFolder(folder), bounds);
   }
 };
 
@@ -209,7 +190,7 @@ TEST_F(PipelineTest, AFolderInTheWayFailsTheWriterAndNothingAfterItLands) {
   for (const int threads : {1, 2}) {
     for (const std::int64_t inFlight : {std::int64_t{1}, install::ExtractionBounds{}.inFlight}) {
       const std::string folder = "dest" + std::to_string(threads) + "-" + std::to_string(inFlight);
-      const fs::path destination = Destination(folder);
+      const fs::path destination = PlainUserFolder(folder);
       fs::create_directories(destination / NumberedName(kInTheWay));
       ASSERT_TRUE(WriteBytes(destination / NumberedName(kInTheWay) / "keep", "keep"));
       EXPECT_EQ(ExtractAsPlainUser(archive, destination,
@@ -242,7 +223,7 @@ TEST_F(PipelineTest, TheSinkStoppingHalfWayEndsBothThreads) {
   for (const auto& [threads, inFlight] :
        {std::pair<int, std::int64_t>{1, 1}, {2, 1}, {2, install::ExtractionBounds{}.inFlight}}) {
     const std::string folder = "dest" + std::to_string(threads) + "-" + std::to_string(inFlight);
-    const fs::path destination = Destination(folder);
+    const fs::path destination = PlainUserFolder(folder);
     const int code = InChild([&] {
       if (!BecomePlainUser()) return 3;
       install::ExtractionBounds bounds;

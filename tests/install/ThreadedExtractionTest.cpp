@@ -125,27 +125,13 @@ const ThreadsCase kThreadsCases[] = {
      true},
 };
 
-// The tree with the times of folders made only as parents left out: those get the present time.
-std::map<std::string, Node> TreeOf(const fs::path& folder) {
-  std::map<std::string, Node> tree = ListTree(folder);
-  for (auto& [path, node] : tree) {
-    if (node.type == 'd' && node.mtime != kEntryTime) node.mtime = 0;
-  }
-  return tree;
-}
-
 class ThreadsTest : public ExtractionTest, public ::testing::WithParamInterface<ThreadsCase> {
  protected:
   // The archive extracted by `threads` threads into a fresh folder of the plain user's.
   std::optional<bool> ExtractWith(const fs::path& archive, int threads, const char* folder,
                                   install::ExtractionBounds bounds = {}) {
-    const fs::path destination = download_ / folder;
-    fs::create_directories(destination);
-    if (geteuid() == 0) {
-      EXPECT_EQ(chown(destination.c_str(), kPlainUser, kPlainUser), 0);
-    }
     bounds.threads = threads;
-    return ExtractAsPlainUser(archive, destination, bounds);
+    return ExtractAsPlainUser(archive, PlainUserFolder(folder), bounds);
   }
 };
 
@@ -155,13 +141,13 @@ TEST_P(ThreadsTest, SeveralThreadsGiveOneThreadsResultAndTree) {
   ASSERT_TRUE(threadsCase.write(archive));
 
   EXPECT_EQ(ExtractWith(archive, 1, "one"), threadsCase.extracts);
-  const std::map<std::string, Node> one = TreeOf(download_ / "one");
+  const std::map<std::string, Node> one = TreeBesideParents(download_ / "one");
   ASSERT_FALSE(one.empty());
   // Several runs, since each may share the entries out differently.
   for (int run = 0; run < 3; ++run) {
     const std::string folder = "several" + std::to_string(run);
     EXPECT_EQ(ExtractWith(archive, kThreads, folder.c_str()), threadsCase.extracts);
-    EXPECT_EQ(TreeOf(download_ / folder), one) << "run " << run;
+    EXPECT_EQ(TreeBesideParents(download_ / folder), one) << "run " << run;
   }
 }
 
