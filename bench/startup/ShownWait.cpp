@@ -5,12 +5,16 @@
 //   bench_startup_shown --record FILE CLASS -- COMMAND...     waits until the window is still for 3 s
 //                                                            and records what it shows
 //   bench_startup_shown [--reference FILE] CLASS -- COMMAND...
+// The window is read each time the X server reports something drawn on it (DAMAGE), never on a timer.
 // The child's peak resident memory goes to standard error.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +24,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -38,30 +41,6 @@ struct Shot {
   int height = 0;
   std::vector<unsigned> pixels;
 };
-
-Window FindWindow(Display* display, Window window, const std::string& className, int depth) {
-  XClassHint hint{};
-  if (XGetClassHint(display, window, &hint) != 0) {
-    const bool match =
-        (hint.res_class && className == hint.res_class) || (hint.res_name && className == hint.res_name);
-    if (hint.res_class) XFree(hint.res_class);
-    if (hint.res_name) XFree(hint.res_name);
-    XWindowAttributes attributes{};
-    if (match && XGetWindowAttributes(display, window, &attributes) != 0 &&
-        attributes.map_state == IsViewable)
-      return window;
-  }
-  if (depth == 0) return 0;
-  Window rootReturn = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (XQueryTree(display, window, &rootReturn, &parent, &children, &count) != 0) {
-    for (unsigned i = 0; i < count && found == 0; ++i)
-      found = FindWindow(display, children[i], className, depth - 1);
-    if (children) XFree(children);
-  }
-  return found;
-}
 
 bool Capture(Display* display, Window window, Shot& shot) {
   XWindowAttributes attributes{};
@@ -109,6 +88,16 @@ int Finish(pid_t child, bool kill, int code) {
   return code;
 }
 
+bool HasClass(Display* display, Window window, const std::string& className) {
+  XClassHint hint{};
+  if (XGetClassHint(display, window, &hint) == 0) return false;
+  const bool match =
+      (hint.res_class && className == hint.res_class) || (hint.res_name && className == hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  if (hint.res_name) XFree(hint.res_name);
+  return match;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,13 +126,63 @@ int main(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return std::fprintf(stderr, "no X display\n"), 1;
   XSetErrorHandler(IgnoreError);
+  int damageEvents = 0, damageErrors = 0;
+  if (XDamageQueryExtension(display, &damageEvents, &damageErrors) == 0)
+    return std::fprintf(stderr, "the X server has no DAMAGE extension\n"), 1;
+  // Told of each window mapped from now on, before the program starts.
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
 
   pid_t child = 0;
   if (posix_spawnp(&child, argv[i + 2], nullptr, nullptr, argv + i + 2, environ) != 0) return 1;
+  const int exited = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+  if (exited < 0) return Finish(child, true, 1);
   const auto deadline = Clock::now() + std::chrono::seconds(30);
+  Window window = 0;
+  Damage damage = 0;
+  bool drawn = false;
   Shot last;
   auto stillSince = Clock::now();
+  // The window is read only when the server says something was drawn on it: reading it over and over
+  // would take a processor and the server's time from the program being timed.
   while (Clock::now() < deadline) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapNotify && window == 0 && HasClass(display, event.xmap.window, className)) {
+        window = event.xmap.window;
+        damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+        drawn = true;
+      } else if (event.type == damageEvents + XDamageNotify) {
+        drawn = true;
+      }
+    }
+    Shot now;
+    if (drawn) {
+      drawn = false;
+      // Cleared before the window is read, so drawing after this read is told again.
+      XDamageSubtract(display, damage, None, None);
+      if (Capture(display, window, now)) {
+        if (!reference.empty()) {
+          const long differing = Differing(now, wanted);
+          if (differing >= 0 && differing <= kMaxDifferingPixels) return Finish(child, true, 0);
+        } else if (!record.empty() && Differing(now, last) != 0) {
+          stillSince = Clock::now();
+          last = std::move(now);
+        }
+      }
+    }
+    if (!record.empty() && !last.pixels.empty() && Clock::now() - stillSince > std::chrono::seconds(3)) {
+      std::ofstream out(record, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(&last.width), sizeof last.width);
+      out.write(reinterpret_cast<const char*>(&last.height), sizeof last.height);
+      out.write(reinterpret_cast<const char*>(last.pixels.data()),
+                static_cast<std::streamsize>(last.pixels.size() * 4));
+      return Finish(child, true, out ? 0 : 1);
+    }
+    XFlush(display);
+    pollfd waits[2] = {{ConnectionNumber(display), POLLIN, 0}, {exited, POLLIN, 0}};
+    poll(waits, 2, 100);
     int status = 0;
     if (waitpid(child, &status, WNOHANG) == child) {
       if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && record.empty() && reference.empty()) return 0;
@@ -151,26 +190,6 @@ int main(int argc, char** argv) {
                    status);
       return 1;
     }
-    const Window window = FindWindow(display, DefaultRootWindow(display), className, 2);
-    Shot now;
-    if (window != 0 && Capture(display, window, now)) {
-      if (!reference.empty()) {
-        const long differing = Differing(now, wanted);
-        if (differing >= 0 && differing <= kMaxDifferingPixels) return Finish(child, true, 0);
-      } else if (!record.empty()) {
-        if (Differing(now, last) != 0) stillSince = Clock::now();
-        last = std::move(now);
-        if (Clock::now() - stillSince > std::chrono::seconds(3)) {
-          std::ofstream out(record, std::ios::binary);
-          out.write(reinterpret_cast<const char*>(&last.width), sizeof last.width);
-          out.write(reinterpret_cast<const char*>(&last.height), sizeof last.height);
-          out.write(reinterpret_cast<const char*>(last.pixels.data()),
-                    static_cast<std::streamsize>(last.pixels.size() * 4));
-          return Finish(child, true, out ? 0 : 1);
-        }
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   std::fprintf(stderr, "the window did not show the recorded image within 30 s\n");
   return Finish(child, true, 1);
