@@ -163,6 +163,13 @@ void PrepareHeap() {
   }
 }
 
+// In a child just forked from `parent`: the child is killed when its parent ends, also when the parent
+// has ended already; no extraction goes on writing once nobody supervises it.
+void DieWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(kFailed);
+}
+
 // A child joined to its parent by a socket: it dies with the parent, and runs `body` on its end.
 struct Joined {
   pid_t pid = -1;
@@ -178,9 +185,7 @@ Joined ForkJoined(int alsoClose, void (*body)(int socket)) {
   if (pid == 0) {
     if (alsoClose >= 0) close(alsoClose);
     close(ends[0]);
-    // Also when the parent is killed before it has read the socket.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(kFailed);
+    DieWithParent(parent);
     body(ends[1]);
     _exit(kFailed);
   }
@@ -212,9 +217,7 @@ pid_t StartChild(int wizardSocket, Spare& spare, const std::string& name, const 
   const pid_t zygote = getpid();
   const pid_t child = fork();
   if (child == 0) {
-    // As a spare's: no extraction goes on writing once nobody supervises it.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != zygote) _exit(kFailed);
+    DieWithParent(zygote);
     BecomeExtraction(wizardSocket, fds, name);
   }
   return child;
