@@ -55,7 +55,7 @@ const ImageRef& CButtonUI::StateImage() const {
 
 void CButtonUI::AddShownImages(std::vector<std::string>& files) const {
   CControlUI::AddShownImages(files);
-  if (!StateImage().file.empty()) files.push_back(StateImage().file);
+  AddShownImage(files, StateImage());
 }
 
 void CButtonUI::Paint(Painter& painter) const {

@@ -108,7 +108,7 @@ const ImageRef& CComboUI::StateImage() const {
 
 void CComboUI::AddShownImages(std::vector<std::string>& files) const {
   CControlUI::AddShownImages(files);
-  if (!StateImage().file.empty()) files.push_back(StateImage().file);
+  AddShownImage(files, StateImage());
 }
 
 void CComboUI::Paint(Painter& painter) const {

@@ -158,7 +158,11 @@ void CControlUI::ListShownImages(std::vector<std::string>& files) const {
 }
 
 void CControlUI::AddShownImages(std::vector<std::string>& files) const {
-  if (!bkImage_.file.empty()) files.push_back(bkImage_.file);
+  AddShownImage(files, bkImage_);
+}
+
+void CControlUI::AddShownImage(std::vector<std::string>& files, const ImageRef& image) {
+  if (!image.file.empty()) files.push_back(image.file);
 }
 
 CControlUI* CControlUI::HitTest(Point point) {

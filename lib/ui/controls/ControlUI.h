@@ -119,6 +119,8 @@ class CControlUI {
   static std::optional<ImageRef> ImageAttribute(std::string_view value) { return ParseImageRef(value); }
   // ListShownImages of a shown control: the images of its own state, then its items'.
   virtual void AddShownImages(std::vector<std::string>& files) const;
+  // Adds image's file to files, when it names one.
+  static void AddShownImage(std::vector<std::string>& files, const ImageRef& image);
   // The role of this kind of control when the layout names none.
   virtual AccessibleRole DefaultRole() const { return AccessibleRole::kNone; }
   // Tells the window that something an assistive technology reads changed.

@@ -29,7 +29,7 @@ const ImageRef& CEditUI::StateImage() const {
 
 void CEditUI::AddShownImages(std::vector<std::string>& files) const {
   CControlUI::AddShownImages(files);
-  if (!StateImage().file.empty()) files.push_back(StateImage().file);
+  AddShownImage(files, StateImage());
 }
 
 void CEditUI::Paint(Painter& painter) const {

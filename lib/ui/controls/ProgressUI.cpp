@@ -35,7 +35,7 @@ bool CProgressUI::ApplyAttribute(std::string_view name, std::string_view value) 
 
 void CProgressUI::AddShownImages(std::vector<std::string>& files) const {
   CControlUI::AddShownImages(files);
-  if (value_ > kMin && !fore_.file.empty()) files.push_back(fore_.file);
+  if (value_ > kMin) AddShownImage(files, fore_);
 }
 
 void CProgressUI::Paint(Painter& painter) const {
