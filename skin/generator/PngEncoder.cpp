@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -52,43 +53,64 @@ void Straighten(const std::uint32_t* pixels, int width, unsigned char* rgba) {
   }
 }
 
-// Filters one scanline with "Sub" or "Up", whichever leaves more zero bytes: vertical gradients and
-// flat areas favour "Sub", horizontal ones "Up"; runs of zeros are what fast deflate packs best.
-void AppendFilteredRow(std::vector<unsigned char>& raw, const std::vector<unsigned char>& row,
-                       const std::vector<unsigned char>& above) {
-  const std::size_t at = raw.size();
-  raw.resize(at + 1 + row.size());
-  unsigned char* out = raw.data() + at + 1;
-  if (std::memcmp(row.data(), above.data(), row.size()) == 0) {
-    raw[at] = 2;
-    std::memset(out, 0, row.size());
-    return;
-  }
+enum Filter : unsigned char { kNone = 0, kSub = 1, kUp = 2 };
+
+// Filters one scanline. A row that is flat across or equal to the one above stays unfiltered: its bytes
+// then repeat a pixel or a row back, which inflate copies in long strides, where a filtered run of zeros
+// repeats one byte back and inflate copies it a byte at a time. Other rows take "Sub" or "Up", whichever
+// leaves more zero bytes: vertical gradients favour "Sub", horizontal ones "Up".
+Filter AppendFilteredRow(std::vector<unsigned char>& raw, const std::vector<unsigned char>& row,
+                         const std::vector<unsigned char>& above) {
   std::size_t subZeros = 0;
   std::size_t upZeros = 0;
   for (std::size_t i = 0; i < row.size(); ++i) {
     subZeros += row[i] == (i >= 4 ? row[i - 4] : 0);
     upZeros += row[i] == above[i];
   }
-  const bool up = upZeros > subZeros;
-  raw[at] = up ? 2 : 1;
-  for (std::size_t i = 0; i < row.size(); ++i)
-    out[i] = static_cast<unsigned char>(row[i] - (up ? above[i] : (i >= 4 ? row[i - 4] : 0)));
+  const std::size_t flat = std::max(subZeros, upZeros);
+  const Filter filter = flat * 10 >= row.size() * 9 ? kNone : upZeros > subZeros ? kUp : kSub;
+  const std::size_t at = raw.size();
+  raw.resize(at + 1 + row.size());
+  raw[at] = filter;
+  unsigned char* out = raw.data() + at + 1;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const unsigned char predicted = filter == kNone ? 0 : filter == kUp ? above[i] : i >= 4 ? row[i - 4] : 0;
+    out[i] = static_cast<unsigned char>(row[i] - predicted);
+  }
+  return filter;
 }
 
-bool Deflate(const std::vector<unsigned char>& raw, std::vector<unsigned char>& packed) {
+// Flat rows are deflated at a fast level, which does not index the inside of each long match, so the next
+// match reaches a row back instead of one byte back. Filtered rows take zlib's default level, which
+// decodes as fast as its best one and builds sooner.
+constexpr int kFlatLevel = 3;
+constexpr int kFilteredLevel = Z_DEFAULT_COMPRESSION;
+
+bool Deflate(const std::vector<unsigned char>& raw, const std::vector<Filter>& filters, std::size_t rowBytes,
+             std::vector<unsigned char>& packed) {
   z_stream stream{};
-  // Run-length matching finds the long zero runs of filtered rows without hash-chain searches.
-  if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
-  packed.resize(deflateBound(&stream, static_cast<uLong>(raw.size())));
-  stream.next_in = const_cast<Bytef*>(raw.data());
-  stream.avail_in = static_cast<uInt>(raw.size());
+  int level = filters.front() == kNone ? kFlatLevel : kFilteredLevel;
+  if (deflateInit2(&stream, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  // Each change of level ends a block, which costs a few bytes at most.
+  packed.resize(deflateBound(&stream, static_cast<uLong>(raw.size())) + filters.size() * 8);
   stream.next_out = packed.data();
   stream.avail_out = static_cast<uInt>(packed.size());
-  const int result = deflate(&stream, Z_FINISH);
+  bool ok = true;
+  for (std::size_t y = 0; ok && y < filters.size(); ++y) {
+    const int wanted = filters[y] == kNone ? kFlatLevel : kFilteredLevel;
+    if (wanted != level) {
+      ok = deflateParams(&stream, wanted, Z_DEFAULT_STRATEGY) == Z_OK;
+      level = wanted;
+    }
+    stream.next_in = const_cast<Bytef*>(raw.data() + y * (1 + rowBytes));
+    stream.avail_in = static_cast<uInt>(1 + rowBytes);
+    const bool last = y + 1 == filters.size();
+    const int result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+    ok = ok && (last ? result == Z_STREAM_END : result == Z_OK) && stream.avail_in == 0;
+  }
   packed.resize(stream.total_out);
   deflateEnd(&stream);
-  return result == Z_STREAM_END;
+  return ok;
 }
 
 }  // namespace
@@ -110,15 +132,17 @@ std::vector<unsigned char> EncodePng(cairo_surface_t* surface) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width));
   std::vector<unsigned char> row(rowBytes);
   std::vector<unsigned char> above(rowBytes, 0);
+  std::vector<Filter> filters;
+  filters.reserve(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
     std::memcpy(pixels.data(), data + static_cast<std::size_t>(y) * stride, rowBytes);
     Straighten(pixels.data(), width, row.data());
-    AppendFilteredRow(raw, row, above);
+    filters.push_back(AppendFilteredRow(raw, row, above));
     row.swap(above);
   }
 
   std::vector<unsigned char> packed;
-  if (!Deflate(raw, packed)) return {};
+  if (!Deflate(raw, filters, rowBytes, packed)) return {};
 
   std::vector<unsigned char> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<unsigned char> header;

@@ -57,6 +57,12 @@ const Case kCases[] = {
      [](int x, int y) {
        return Pixel{(x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256, 255};
      }},
+    // Flat and busy rows are deflated differently; the stream must stay one across the changes.
+    {"flat bands between noise",
+     [](int x, int y) {
+       if (y % 10 < 4) return Pixel{240, 244, 250, 255 - y};
+       return Pixel{(x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256, 128 + x % 128};
+     }},
 };
 
 TEST(PngEncoderTest, RoundTripsStraightColourThroughCairo) {
