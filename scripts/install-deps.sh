@@ -18,8 +18,9 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick zbar-tools 7zip libarchive-tools unzip
   dbus dbus-x11 openssl hyperfine nginx time
-  # bench/startup: the start-up wait reads the window when the X server reports it drawn
-  libxdamage-dev
+  # bench/startup: the start-up wait reads the window when the X server reports it drawn, into memory
+  # it shares with the server
+  libxdamage-dev libxext-dev
   # bench/extract/run.sh draws its figures as a bar chart
   python3-matplotlib
   # RAR 4 and RAR 5 archives written at test time (Debian's non-free section)

@@ -5,15 +5,19 @@
 //   bench_startup_shown --record FILE CLASS -- COMMAND...     waits until the window is still for 3 s
 //                                                            and records what it shows
 //   bench_startup_shown [--reference FILE] CLASS -- COMMAND...
-// The window is read each time the X server reports something drawn on it (DAMAGE), never on a timer.
+// The window is read each time the X server reports something drawn on it (DAMAGE), never on a timer,
+// into memory shared with the X server (MIT-SHM).
 // The child's peak resident memory goes to standard error.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ipc.h>
 #include <sys/resource.h>
+#include <sys/shm.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,29 +46,61 @@ struct Shot {
   std::vector<unsigned> pixels;
 };
 
-bool Capture(Display* display, Window window, Shot& shot) {
-  XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
-  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-  if (!image) return false;
-  shot.width = attributes.width;
-  shot.height = attributes.height;
-  shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
-  // Read straight from the 32-bit rows where the server gives them (Xvfb at depth 24 does): the waiting
-  // must take as little of the processor as it can from the program it times.
-  for (int y = 0; y < shot.height; ++y) {
-    unsigned* row = &shot.pixels[static_cast<std::size_t>(y) * shot.width];
-    if (image->bits_per_pixel == 32) {
-      std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
-                  static_cast<std::size_t>(shot.width) * 4);
-      for (int x = 0; x < shot.width; ++x) row[x] &= 0xFFFFFFu;
-    } else {
-      for (int x = 0; x < shot.width; ++x) row[x] = XGetPixel(image, x, y) & 0xFFFFFFu;
-    }
+// The window is read into one segment shared with the X server and made before the program starts, where
+// a fresh buffer for each read (and a copy of it) faulted in megabytes of new pages every time, while the
+// program being timed started beside it.
+class WindowReader {
+ public:
+  // Room for a window of bytes (4 a pixel).
+  WindowReader(Display* display, std::size_t bytes) : display_(display) {
+    if (bytes == 0) return;
+    segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (segment_.shmid < 0) return;
+    segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+    // Removed now, freed once both sides have let it go.
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+    if (segment_.shmaddr == reinterpret_cast<char*>(-1)) return;
+    segment_.readOnly = False;
+    bytes_ = bytes;
+    attached_ = XShmAttach(display, &segment_) != 0;
+    XSync(display, False);
   }
-  XDestroyImage(image);
-  return true;
-}
+  ~WindowReader() {
+    if (attached_) XShmDetach(display_, &segment_);
+    if (bytes_ > 0) shmdt(segment_.shmaddr);
+  }
+  WindowReader(const WindowReader&) = delete;
+  WindowReader& operator=(const WindowReader&) = delete;
+
+  bool Ready() const { return attached_; }
+
+  // The window's pixels (0xRRGGBB in 32-bit words, row after row, width apart), valid until the next read;
+  // nothing when the window cannot be read.
+  const unsigned* Read(Window window, int& width, int& height) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window, &attributes) == 0) return nullptr;
+    if (static_cast<std::size_t>(attributes.width) * attributes.height * 4 > bytes_) return nullptr;
+    XImage* image = XShmCreateImage(
+        display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, segment_.shmaddr,
+        &segment_, static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height));
+    if (!image) return nullptr;
+    // The rows are read in place: Xvfb gives 32-bit pixels at depth 24 and 32, with rows 4 x width apart.
+    const bool read = image->bits_per_pixel == 32 && image->bytes_per_line == attributes.width * 4 &&
+                      XShmGetImage(display_, window, image, 0, 0, AllPlanes) != 0;
+    image->data = nullptr;  // the segment is ours, not the image's
+    XDestroyImage(image);
+    if (!read) return nullptr;
+    width = attributes.width;
+    height = attributes.height;
+    return reinterpret_cast<const unsigned*>(segment_.shmaddr);
+  }
+
+ private:
+  Display* display_;
+  XShmSegmentInfo segment_{};
+  std::size_t bytes_ = 0;
+  bool attached_ = false;
+};
 
 // A window of the run before may still be listed while the server destroys it; asking for it then is no
 // reason to end (Xlib's default handler exits).
@@ -72,10 +108,11 @@ int IgnoreError(Display*, XErrorEvent*) {
   return 0;
 }
 
-long Differing(const Shot& a, const Shot& b) {
-  if (a.width != b.width || a.height != b.height) return -1;
+// How many pixels differ between a window read and a shot; -1 when their sizes differ.
+long Differing(const unsigned* pixels, int width, int height, const Shot& shot) {
+  if (width != shot.width || height != shot.height) return -1;
   long count = 0;
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i];
+  for (std::size_t i = 0; i < shot.pixels.size(); ++i) count += (pixels[i] & 0xFFFFFFu) != shot.pixels[i];
   return count;
 }
 
@@ -129,6 +166,16 @@ int main(int argc, char** argv) {
   int damageEvents = 0, damageErrors = 0;
   if (XDamageQueryExtension(display, &damageEvents, &damageErrors) == 0)
     return std::fprintf(stderr, "the X server has no DAMAGE extension\n"), 1;
+  // A recording may be of any size the screen holds; a reference is read at its own size; a run with
+  // nothing to compare (the bare window, which ends itself) is never read.
+  Screen* screen = DefaultScreenOfDisplay(display);
+  const std::size_t readBytes =
+      !record.empty()      ? static_cast<std::size_t>(WidthOfScreen(screen)) * HeightOfScreen(screen) * 4
+      : !reference.empty() ? wanted.pixels.size() * 4
+                           : 0;
+  WindowReader reader(display, readBytes);
+  if (readBytes > 0 && !reader.Ready())
+    return std::fprintf(stderr, "the X server cannot share memory (MIT-SHM)\n"), 1;
   // Told of each window mapped from now on, before the program starts.
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   XSync(display, False);
@@ -141,7 +188,7 @@ int main(int argc, char** argv) {
   Window window = 0;
   Damage damage = 0;
   bool drawn = false;
-  Shot last;
+  Shot last;  // recording: what the window showed when it last changed
   auto stillSince = Clock::now();
   // The window is read only when the server says something was drawn on it: reading it over and over
   // would take a processor and the server's time from the program being timed.
@@ -157,18 +204,21 @@ int main(int argc, char** argv) {
         drawn = true;
       }
     }
-    Shot now;
-    if (drawn) {
+    if (drawn && reader.Ready()) {
       drawn = false;
       // Cleared before the window is read, so drawing after this read is told again.
       XDamageSubtract(display, damage, None, None);
-      if (Capture(display, window, now)) {
+      int width = 0, height = 0;
+      if (const unsigned* pixels = reader.Read(window, width, height)) {
         if (!reference.empty()) {
-          const long differing = Differing(now, wanted);
+          const long differing = Differing(pixels, width, height, wanted);
           if (differing >= 0 && differing <= kMaxDifferingPixels) return Finish(child, true, 0);
-        } else if (!record.empty() && Differing(now, last) != 0) {
+        } else if (!record.empty() && Differing(pixels, width, height, last) != 0) {
           stillSince = Clock::now();
-          last = std::move(now);
+          last.width = width;
+          last.height = height;
+          last.pixels.resize(static_cast<std::size_t>(width) * height);
+          for (std::size_t p = 0; p < last.pixels.size(); ++p) last.pixels[p] = pixels[p] & 0xFFFFFFu;
         }
       }
     }
