@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 #include <locale.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -119,6 +120,10 @@ bool WriteArchive(const std::filesystem::path& file, Format format, const std::v
     if (!WriteEntry(writer.get(), entry)) return false;
   }
   return archive_write_close(writer.get()) == ARCHIVE_OK;
+}
+
+bool RunArchiverIn(const std::filesystem::path& folder, const std::string& command) {
+  return std::system(("cd '" + folder.string() + "' && LC_ALL=C.UTF-8 " + command).c_str()) == 0;
 }
 
 std::string NoiseBytes(std::size_t size, std::uint32_t seed) {

@@ -34,6 +34,10 @@ Entry Fifo(std::string name);
 bool WriteArchive(const std::filesystem::path& file, Format format, const std::vector<Entry>& entries,
                   const std::string& options = {}, const std::string& passphrase = {});
 
+// Runs an archiver's shell command in `folder`, reading names in UTF-8 whatever the test's locale; true
+// when it succeeds.
+bool RunArchiverIn(const std::filesystem::path& folder, const std::string& command);
+
 // `size` bytes that do not compress, the same for the same seed at every run.
 std::string NoiseBytes(std::size_t size, std::uint32_t seed);
 

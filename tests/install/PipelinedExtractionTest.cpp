@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,11 +26,6 @@ namespace testarchive {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs a shell command in `folder`; true when it succeeds.
-bool RunInFolder(const fs::path& folder, const std::string& command) {
-  return std::system(("cd '" + folder.string() + "' && LC_ALL=C.UTF-8 " + command).c_str()) == 0;
-}
 
 // A game folder on disk, for the archivers: text, noise, a read-only file, Chinese names, an empty file (a
 // solid RAR 5's reader fails when asked for its data), a link to a file and a hard link.
@@ -97,13 +91,13 @@ const PipelineCase kPipelineCases[] = {
     {"SolidSevenZipBy7zz", "game.7z",
      [](const fs::path& archive, const fs::path& scratch) {
        MakeSourceFolder(scratch);
-       return RunInFolder(scratch, "7zz a -bso0 -bsp0 -snl '" + archive.string() + "' game");
+       return RunArchiverIn(scratch, "7zz a -bso0 -bsp0 -snl '" + archive.string() + "' game");
      },
      true},
     {"SolidRar5ByRar", "game.rar",
      [](const fs::path& archive, const fs::path& scratch) {
        MakeSourceFolder(scratch);
-       return RunInFolder(scratch, "rar a -s -ol -oh -idq '" + archive.string() + "' game");
+       return RunArchiverIn(scratch, "rar a -s -ol -oh -idq '" + archive.string() + "' game");
      },
      true},
     {"Rar4WithCp936Names", "game.rar",
@@ -253,7 +247,7 @@ TEST_F(PipelineTest, DamagedSolidDataFailsAfterTheFilesBeforeIt) {
     ASSERT_TRUE(WriteBytes(source / name, contents[name]));
   }
   const fs::path archive = root() / "game.7z";
-  ASSERT_TRUE(RunInFolder(source, "7zz a -bso0 -bsp0 -ms=on '" + archive.string() + "' game"));
+  ASSERT_TRUE(RunArchiverIn(source, "7zz a -bso0 -bsp0 -ms=on '" + archive.string() + "' game"));
   std::string bytes = ReadBytes(archive);
   ASSERT_GT(bytes.size(), 3200u * 1024);
   // Past the first three files' data, well before the headers at the end.

@@ -52,11 +52,8 @@ class Rar5ToolTest : public ExtractionTest, public ::testing::WithParamInterface
     const fs::path source = root() / "source";
     MakeGameFolder(source);
     const fs::path archive = root() / "game.rar";
-    // The archiver reads the names in UTF-8; the extraction runs in the C locale.
-    EXPECT_EQ(std::system(("cd '" + source.string() + "' && LC_ALL=C.UTF-8 rar a -ol -oh -idq " +
-                           GetParam().switches + " '" + archive.string() + "' game")
-                              .c_str()),
-              0);
+    EXPECT_TRUE(RunArchiverIn(source, std::string("rar a -ol -oh -idq ") + GetParam().switches + " '" +
+                                          archive.string() + "' game"));
     EXPECT_EQ(std::string(ReadBytes(archive), 0, 8), std::string("Rar!\x1a\x07\x01\x00", 8)) << "RAR 5";
     return archive;
   }
