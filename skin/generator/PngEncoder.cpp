@@ -55,10 +55,11 @@ void Straighten(const std::uint32_t* pixels, int width, unsigned char* rgba) {
 
 enum Filter : unsigned char { kNone = 0, kSub = 1, kUp = 2 };
 
-// Filters one scanline. A row that is flat across or equal to the one above stays unfiltered: its bytes
-// then repeat a pixel or a row back, which inflate copies in long strides, where a filtered run of zeros
-// repeats one byte back and inflate copies it a byte at a time. Other rows take "Sub" or "Up", whichever
-// leaves more zero bytes: vertical gradients favour "Sub", horizontal ones "Up".
+// Filters one scanline. A row that is nine tenths flat across, or equal to the one above, stays
+// unfiltered: its bytes then repeat a pixel or a row back, which inflate copies without waiting, where a
+// filtered run of zeros repeats one byte back and inflate copies it a byte at a time, each byte waiting
+// for the one before. Other rows take "Sub" or "Up", whichever leaves more zero bytes: vertical gradients
+// favour "Sub", horizontal ones "Up".
 Filter AppendFilteredRow(std::vector<unsigned char>& raw, const std::vector<unsigned char>& row,
                          const std::vector<unsigned char>& above) {
   std::size_t subZeros = 0;
