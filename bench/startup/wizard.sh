@@ -3,6 +3,8 @@
 # everyday build (VellicorSetup-demo) and the player's executable (built for the demo service, trusting
 # the demo's authority through SSL_CERT_FILE as it would a system store), against the bare GTK 3 window,
 # side by side in one hyperfine run under one Xvfb, and prints each one's peak resident memory on page 1.
+# Each run times bench_startup_launch, which starts the program and ends on its first frame (the bare
+# window ends itself there) or when a watch started before the runs sees page 1 (bench_startup_shown).
 # Usage: bench/startup/wizard.sh [PLAYER_EXE] [BUILD_DIR]
 #   PLAYER_EXE: default build-player/demo/VellicorSetup (scripts/build-player.sh --out build-player/demo
 #   -DWIZARD_API_HOST=127.0.0.1:47443 -DWIZARD_CA_BUNDLE=)
@@ -15,16 +17,18 @@ out=$build/bench/startup
 if [ -z "${BENCH_IN_XVFB:-}" ]; then
   [ -f "$build/CMakeCache.txt" ] ||
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWIZARD_TESTS=OFF >/dev/null
-  cmake --build "$build" --target bench_startup_bare bench_startup_assets bench_startup_shown VellicorSetup-demo \
-    vellicor-demo-service
+  cmake --build "$build" --target bench_startup_bare bench_startup_assets bench_startup_shown bench_startup_launch \
+    VellicorSetup-demo vellicor-demo-service
   "$out/bench_startup_assets" "$out/assets"
   BENCH_IN_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 1920x1080x24" dbus-run-session -- "$0" "$player" "$build"
 fi
 
 state=$(mktemp -d)
 service_pid=
+watch_pids=()
 cleanup() {
   [ -z "$service_pid" ] || kill "$service_pid" 2>/dev/null || true
+  for pid in "${watch_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$state"
 }
 trap cleanup EXIT
@@ -39,6 +43,7 @@ mkdir -p "$state/home" "$state/runtime"
 chmod 0700 "$state/runtime"
 run_env="env HOME=$state/home XDG_RUNTIME_DIR=$state/runtime GDK_BACKEND=x11 NO_AT_BRIDGE=1 SSL_CERT_FILE=$certs/ca.pem"
 shown=$out/bench_startup_shown
+launch=$out/bench_startup_launch
 class=Quorvane-1-MainWindow
 everyday=$build/app/Client/VellicorSetup-demo
 # The player runs under its usual name, so it reports the same channel as the everyday build.
@@ -48,11 +53,19 @@ player=$state/VellicorSetup-demo
 $shown --record "$state/everyday.raw" $class -- $run_env "$everyday"
 $shown --record "$state/player.raw" $class -- $run_env "$player"
 cmp -s "$state/everyday.raw" "$state/player.raw" || echo "wizard.sh: note: the two builds' page 1 differ in some pixels"
+for name in everyday player; do
+  $shown --watch "$state/$name.sock" --reference "$state/$name.raw" $class &
+  watch_pids+=($!)
+done
+for name in everyday player; do
+  for _ in $(seq 100); do [ -S "$state/$name.sock" ] && break; sleep 0.1; done
+  [ -S "$state/$name.sock" ] || { echo "wizard.sh: the watch of $name did not start" >&2; exit 1; }
+done
 
 hyperfine -N --warmup 3 --runs "${RUNS:-20}" --export-csv "$out/wizard.csv" --export-markdown "$out/wizard.md" \
-  -n bare "$shown bench_startup_bare -- $run_env $out/bench_startup_bare $out/assets/image.png" \
-  -n everyday "$shown --reference $state/everyday.raw $class -- $run_env $everyday" \
-  -n player "$shown --reference $state/player.raw $class -- $run_env $player"
+  -n bare "$launch -- $run_env $out/bench_startup_bare $out/assets/image.png" \
+  -n everyday "$launch --until $state/everyday.sock -- $run_env $everyday" \
+  -n player "$launch --until $state/player.sock -- $run_env $player"
 awk -F, 'NR > 1 { mean[$1] = $2 } END {
   printf "to page 1 with the catalogue: everyday %.1f ms (%.2f x bare), player %.1f ms (%.2f x bare), bare %.1f ms; goal: at most 1.50\n",
          mean["everyday"] * 1000, mean["everyday"] / mean["bare"], mean["player"] * 1000, mean["player"] / mean["bare"],
@@ -60,6 +73,6 @@ awk -F, 'NR > 1 { mean[$1] = $2 } END {
 for name in everyday player; do
   exe=$everyday
   [ $name = everyday ] || exe=$player
-  echo "$name on page 1: $($shown --reference "$state/$name.raw" $class -- $run_env "$exe" 2>&1 | grep 'peak resident')"
+  echo "$name on page 1: $($launch --until "$state/$name.sock" -- $run_env "$exe" 2>&1 | grep 'peak resident')"
 done
 echo "player's executable: $(stat -c %s "$player") bytes"
