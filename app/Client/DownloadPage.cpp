@@ -66,6 +66,7 @@ void DownloadPage::OnStartDownload() {
     // that is not a plain file name leaves no folder behind.
     m_session.downloadFolder =
         install::IsPlainFileName(offer.filename) ? install::HeldFolder::Open(folder) : nullptr;
+    PrepareExtractions();
     if (!m_session.downloadFolder || !StartDownload(offer.dlurl, m_session.downloadFolder, offer.filename)) {
       OnDownloadFailed();
     }

@@ -3,6 +3,7 @@
 #include "WizardPage.h"
 #include "install/Downloader.h"
 #include "install/ExtractionChild.h"
+#include "install/ExtractionZygote.h"
 #include "service/MainWindowLink.h"
 #include "service/Worker.h"
 #include "service/WorkerMessages.h"
@@ -35,6 +36,10 @@ std::string g_extractionProgram = "/proc/self/exe";
 
 void SetExtractionProgram(std::string program) {
   g_extractionProgram = std::move(program);
+}
+
+void PrepareExtractions() {
+  install::StartExtractionZygote(g_extractionProgram);
 }
 
 bool StartExtraction(std::shared_ptr<const install::HeldFolder> folder, const std::string& archiveName) {

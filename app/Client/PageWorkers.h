@@ -21,5 +21,10 @@
                                    const std::string& archiveName);
 
 // The program the extraction runs in: this executable in its extraction mode, unless a test names another
-// that has the same mode.
+// that has the same modes.
 void SetExtractionProgram(std::string program);
+
+// Starts that program as the extractions' zygote, unless one runs: the extraction's child then starts at
+// once. Started with the download, it has loaded by the time the archive is there, and no processor was
+// taken from page 1 for it.
+void PrepareExtractions();

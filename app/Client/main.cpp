@@ -41,10 +41,8 @@ int main(int argc, char** argv) {
   // Started by a wizard to extract an archive: that alone, confined, before anything of the wizard's (its
   // crash handler included: a crash there is a failed extraction, not a crash of the wizard).
   if (const std::optional<int> extracted = install::RunExtractionModeIfAsked(argc, argv)) return *extracted;
-  // While this process has one thread and nothing of the wizard's has run: the extractions' zygote, so that
-  // an extraction's child starts without loading the toolkit's libraries again. Without it they start the
-  // program in its extraction mode.
-  install::StartExtractionZygote();
+  // Started by a wizard as its extractions' zygote: that alone, as the extraction mode.
+  if (const std::optional<int> served = install::RunExtractionZygoteIfAsked(argc, argv)) return *served;
   crash::InstallCrashHandler();
   // Started by the crash handler of a wizard that crashed: send its report and end, nothing else.
   if (crash::RunCrashReportModeIfAsked(argc, argv)) return 0;

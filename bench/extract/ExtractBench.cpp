@@ -2,12 +2,13 @@
 // percentage as the install page's worker does. Usage: bench_extract [--settle] [MODE] ARCHIVE FOLDER,
 // where MODE is
 //   (none)             ExtractArchive on the calling thread;
-//   --zygote           in a child of the extraction zygote, which this program forks first, as the wizard;
-//   --beside-zygote    on the calling thread, with the zygote forked first all the same;
+//   --zygote           in a child of the extraction zygote, which this program starts first (itself in
+//                      its zygote mode), as the wizard;
+//   --beside-zygote    on the calling thread, with the zygote started first all the same;
 //   --program PROGRAM  in PROGRAM started in its extraction mode (the wizard's executable, or this one).
-// --settle starts the extraction 100 ms after the zygote, as the wizard's first pages give the zygote time
-// to make its next child ready: --settle --zygote less --settle --beside-zygote is then what the child
-// costs the player.
+// --settle starts the extraction 500 ms after the zygote, as the wizard's download gives the zygote time to
+// load and make its next child ready: --settle --zygote less --settle --beside-zygote is then what the
+// child costs the player.
 // Exit code 0 when the extraction succeeded, 1 when it failed, 2 for wrong arguments.
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 
 int main(int argc, char** argv) {
   if (const std::optional<int> extracted = install::RunExtractionModeIfAsked(argc, argv)) return *extracted;
+  if (const std::optional<int> served = install::RunExtractionZygoteIfAsked(argc, argv)) return *served;
   const bool settle = argc > 1 && std::strcmp(argv[1], "--settle") == 0;
   if (settle) {
     --argc;
@@ -40,8 +42,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (zygote || besideZygote) {
-    if (!install::StartExtractionZygote()) return 1;
-    if (settle) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!install::StartExtractionZygote("/proc/self/exe")) return 1;
+    if (settle) std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   const char* archivePath = argv[argc - 2];
   const char* folderPath = argv[argc - 1];

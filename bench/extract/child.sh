@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What the extraction's child process costs at start: one small zip (one 4 KiB file) extracted side by side
 # in one hyperfine run by bench_extract: in a child of the extraction zygote, as the wizard does, and on its
-# own thread beside a zygote started all the same, both 100 ms after the zygote (the time the wizard's
-# first pages give it); and in the wizard's executable started in its extraction mode (as it does without
+# own thread beside a zygote started all the same, both 500 ms after the zygote (the wizard's download
+# gives it more); and in the wizard's executable started in its extraction mode (as it does without
 # a zygote), against the same extraction on its own thread without a zygote. The child's cost is the
 # difference of each pair's mean times.
 # Usage: bench/extract/child.sh [BUILD_DIR]   (default build-bench; RUNS= runs, 100)

@@ -43,13 +43,12 @@ bool Is(int fd, mode_t type) {
   return fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == type;
 }
 
-void CloseAfterDestination() {
-  constexpr int kFirst = kDestinationFd + 1;
-  if (syscall(kCloseRange, unsigned{kFirst}, ~0U, 0U) == 0) return;
-  for (int fd = kFirst; fd < 1024; ++fd) close(fd);
-}
-
 }  // namespace
+
+void CloseDescriptorsFrom(int first) {
+  if (syscall(kCloseRange, static_cast<unsigned>(first), ~0U, 0U) == 0) return;
+  for (int fd = first; fd < 1024; ++fd) close(fd);
+}
 
 int RunConfinedExtraction(const char* archiveName) {
   if (!Is(kProgressFd, S_IFIFO) || !Is(kArchiveFd, S_IFREG) || !Is(kDestinationFd, S_IFDIR)) return 1;
@@ -57,7 +56,7 @@ int RunConfinedExtraction(const char* archiveName) {
   // extraction at its next block.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGTERM, AskToStop);
-  CloseAfterDestination();
+  CloseDescriptorsFrom(kDestinationFd + 1);
   LoadWhatExtractionsShare();
 
   if (!platform::BoundResources(kChildAddressSpace, kChildOpenFiles)) return 1;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,9 +13,8 @@
 
 #include "install/ExtractionSides.h"
 #include "install/ExtractionZygote.h"
+#include "install/PlacedSpawn.h"
 #include "install/UniqueFd.h"
-
-extern char** environ;
 
 namespace install {
 namespace {
@@ -93,33 +91,12 @@ bool ExtractOpenInChild(const std::string& executable, int archive, int folder,
   const UniqueFd destination = AboveChildDescriptors(folder);
   if (!writeEnd || !archiveCopy || !destination) return false;
 
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), kProgressFd);
-  posix_spawn_file_actions_adddup2(&actions, archiveCopy.get(), kArchiveFd);
-  posix_spawn_file_actions_adddup2(&actions, destination.get(), kDestinationFd);
-  // The wizard's signal settings are not the child's: nothing blocked, every signal at its default.
-  sigset_t none;
-  sigset_t all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  std::string argument = kExtractionArgument;
-  std::string name = archiveName;
-  std::string program = executable;
-  char* argv[] = {program.data(), argument.data(), name.data(), nullptr};
-  pid_t child = -1;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const pid_t child = SpawnPlaced(
+      executable, {executable, kExtractionArgument, archiveName},
+      {{writeEnd.get(), kProgressFd}, {archiveCopy.get(), kArchiveFd}, {destination.get(), kDestinationFd}});
   // The child holds the only write end: its exit closes the pipe.
   writeEnd.Close();
-  if (spawned != 0) return false;
+  if (child < 0) return false;
 
   if (!RelayProgress(readEnd.get(), sink)) {
     Stop(child);

@@ -17,10 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "install/ExtractionSides.h"
 #include "install/ExtractionWarmUp.h"
+#include "install/PlacedSpawn.h"
 #include "install/UniqueFd.h"
 
 namespace install {
@@ -28,9 +30,11 @@ namespace {
 
 // One extraction at a time goes through the zygote.
 std::mutex g_zygoteTurn;
-// The wizard's end of the zygote's socket: set in main before any thread; closed, under the turn, once
-// the zygote is found gone.
+// The wizard's end of the zygote's socket: set, and closed once the zygote is found gone, under the turn.
 UniqueFd g_zygote;
+
+// The zygote's end of its socket, in the zygote.
+constexpr int kZygoteSocketFd = 3;
 
 // What goes over the socket. A request is the archive's name with three descriptors (the progress pipe's
 // write end, the archive, the folder); the wizard may then send kStop. The zygote answers kTaken once a
@@ -163,31 +167,31 @@ void PrepareHeap() {
   }
 }
 
-// In a child just forked from `parent`: the child is killed when its parent ends, also when the parent
-// has ended already; no extraction goes on writing once nobody supervises it.
+// In a child of `parent`: the child is killed when its parent ends, also when the parent has ended
+// already; no extraction goes on writing once nobody supervises it.
 void DieWithParent(pid_t parent) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(kFailed);
 }
 
-// A child joined to its parent by a socket: it dies with the parent, and runs `body` on its end.
-struct Joined {
+// The zygote's next child, forked before it is asked for and joined to it by a socket: forking is the
+// larger part of a child's start (milliseconds on some virtual machines), and a spare pays it while no
+// player waits.
+struct Spare {
   pid_t pid = -1;
-  UniqueFd socket;  // the parent's end
+  UniqueFd socket;  // the zygote's end
 };
 
-// `alsoClose` is a descriptor of the parent's that the child must not keep open (-1 for none).
-Joined ForkJoined(int alsoClose, void (*body)(int socket)) {
+Spare ForkSpare(int wizardSocket) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return {};
-  const pid_t parent = getpid();
+  const pid_t zygote = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
-    if (alsoClose >= 0) close(alsoClose);
+    close(wizardSocket);
     close(ends[0]);
-    DieWithParent(parent);
-    body(ends[1]);
-    _exit(kFailed);
+    DieWithParent(zygote);
+    WaitAsSpare(ends[1]);
   }
   close(ends[1]);
   if (pid < 0) {
@@ -195,14 +199,6 @@ Joined ForkJoined(int alsoClose, void (*body)(int socket)) {
     return {};
   }
   return {pid, UniqueFd(ends[0])};
-}
-
-// The zygote's next child, forked before it is asked for: forking is the larger part of a child's start
-// (milliseconds on some virtual machines), and a spare pays it while no player waits.
-using Spare = Joined;
-
-Spare ForkSpare(int wizardSocket) {
-  return ForkJoined(wizardSocket, WaitAsSpare);
 }
 
 // The child that takes the request: the spare when it is there to take it, else one forked now.
@@ -245,13 +241,33 @@ pid_t StartChild(int wizardSocket, Spare& spare, const std::string& name, const 
 
 }  // namespace
 
-bool StartExtractionZygote() {
-  Joined zygote = ForkJoined(-1, [](int socket) {
-    LoadWhatExtractionsShare();
-    Serve(socket);
-  });
-  g_zygote = std::move(zygote.socket);
-  return bool(g_zygote);
+bool StartExtractionZygote(const std::string& executable) {
+  const std::unique_lock turn(g_zygoteTurn, std::try_to_lock);
+  // An extraction holding the turn goes on without a zygote, or has one.
+  if (!turn.owns_lock()) return false;
+  if (g_zygote) return true;
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
+  UniqueFd wizardEnd(ends[0]);
+  const UniqueFd zygoteEnd = AboveChildDescriptors(ends[1]);
+  close(ends[1]);
+  if (!zygoteEnd) return false;
+  const pid_t zygote = SpawnPlaced(executable, {executable, kZygoteArgument, std::to_string(getpid())},
+                                   {{zygoteEnd.get(), kZygoteSocketFd}});
+  if (zygote < 0) return false;
+  g_zygote = std::move(wizardEnd);
+  return true;
+}
+
+std::optional<int> RunExtractionZygoteIfAsked(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], kZygoteArgument) != 0) return std::nullopt;
+  char* end = nullptr;
+  const long parent = argc == 3 ? std::strtol(argv[2], &end, 10) : 0;
+  if (parent <= 1 || end == nullptr || *end != '\0') return 1;
+  DieWithParent(static_cast<pid_t>(parent));
+  CloseDescriptorsFrom(kZygoteSocketFd + 1);
+  LoadWhatExtractionsShare();
+  Serve(kZygoteSocketFd);
 }
 
 std::optional<bool> ExtractInZygote(int archive, int folder, const std::string& archiveName,

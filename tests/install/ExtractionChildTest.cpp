@@ -118,6 +118,26 @@ TEST_F(ExtractionChildTest, TheModeWithoutItsPipeExtractsNothing) {
   EXPECT_EQ(ListTree(inChild_).size(), 1u);
 }
 
+// The zygote mode ends at once, extracting nothing, when it is not started by its parent as the wizard
+// starts it.
+TEST_F(ExtractionChildTest, TheZygoteModeNotStartedByItsParentEndsAtOnce) {
+  const std::string ours = std::to_string(getpid());
+  const std::vector<std::vector<std::string>> cases = {{}, {"x"}, {"1"}, {ours + "0"}, {ours, "more"}};
+  for (const std::vector<std::string>& extra : cases) {
+    std::vector<std::string> arguments = {WIZARD_EXTRACTION_CHILD, install::kZygoteArgument};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << arguments.size() << " arguments";
+  }
+  EXPECT_EQ(ListTree(inChild_).size(), 1u);
+}
+
 // The children of process `pid` (its main thread's).
 std::vector<pid_t> ChildrenOf(pid_t pid) {
   std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
@@ -161,11 +181,12 @@ std::vector<install::UniqueFd> CopiesOfSockets(pid_t pid) {
   return copies;
 }
 
-// In a child of the test process, which has one thread as the wizard has when it forks its zygote: the
-// zygote's children extract without any program being started (the one named does not exist), a crash of
-// one of them is a failed extraction, a stop ends one, and the zygote serves the next each time, also when
-// the child it made ready beforehand was killed. Once the zygote is gone the program is started again,
-// also for a request that reached the zygote's socket while a child just forked still held it.
+// In a child of the test process, so that the zygote ends with it: a zygote is started once, and not from
+// a program that does not exist; its children extract without any program being started for them (the
+// one named does not exist), a crash of one of them is a failed extraction, a stop ends one, and the
+// zygote serves the next each time, also when the child it made ready beforehand was killed. Once the
+// zygote is gone the program is started again, also for a request that reached the zygote's socket while
+// a child just forked still held it.
 TEST_F(ExtractionChildTest, TheZygotesChildrenExtractFailOnACrashStopWhenAskedAndServeTheNext) {
 #if defined(__SANITIZE_THREAD__)
   // ThreadSanitizer gives forked processes threads of its own and takes over their signals, which changes
@@ -188,7 +209,10 @@ TEST_F(ExtractionChildTest, TheZygotesChildrenExtractFailOnACrashStopWhenAskedAn
   CopyWithItsTime(inChild_ / "big.zip", here_ / "big.zip");
   const std::string none = (temp_.path() / "none").string();
   EXPECT_EQ(InChild([&] {
-              if (!install::StartExtractionZygote()) return int{kNoZygote};
+              if (install::StartExtractionZygote(none) || !ChildrenOf(getpid()).empty())
+                return int{kNoZygote};
+              if (!install::StartExtractionZygote(WIZARD_EXTRACTION_CHILD)) return int{kNoZygote};
+              if (!install::StartExtractionZygote(WIZARD_EXTRACTION_CHILD)) return int{kNoZygote};
               const std::vector<pid_t> zygote = ChildrenOf(getpid());
               if (zygote.size() != 1) return int{kNoZygote};
               if (!ExtractInChild("game.zip", ToTheEnd, none)) return int{kFailedThrough};
