@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -27,8 +28,9 @@ namespace {
 int ConnectToWatch(const char* path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (std::strlen(path) >= sizeof address.sun_path) return -1;
-  std::strcpy(address.sun_path, path);
+  const std::size_t length = std::strlen(path);
+  if (length >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, path, length);
   const int watch = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   char ready = 0;
   if (watch < 0 || connect(watch, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
