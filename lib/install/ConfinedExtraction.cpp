@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +12,7 @@
 #include "install/ExtractionSides.h"
 #include "install/ExtractionWarmUp.h"
 #include "platform/Confinement.h"
+#include "platform/Descriptors.h"
 
 namespace install {
 namespace {
@@ -20,13 +20,6 @@ namespace {
 // Descriptors the child may hold: the archive, the folders the writer keeps open, the file it writes,
 // the pipe and the standard three, with room to spare.
 constexpr unsigned long kChildOpenFiles = 256;
-
-// glibc names close_range from 2.32 on; its number is the same on every architecture.
-#ifdef SYS_close_range
-constexpr long kCloseRange = SYS_close_range;
-#else
-constexpr long kCloseRange = 436;
-#endif
 
 // Set by SIGTERM: the parent asks the child to stop.
 // An atomic, not a volatile flag: the signal may land on any of the extraction's threads, and another one
@@ -45,18 +38,13 @@ bool Is(int fd, mode_t type) {
 
 }  // namespace
 
-void CloseDescriptorsFrom(int first) {
-  if (syscall(kCloseRange, static_cast<unsigned>(first), ~0U, 0U) == 0) return;
-  for (int fd = first; fd < 1024; ++fd) close(fd);
-}
-
 int RunConfinedExtraction(const char* archiveName) {
   if (!Is(kProgressFd, S_IFIFO) || !Is(kArchiveFd, S_IFREG) || !Is(kDestinationFd, S_IFDIR)) return 1;
   // The parent gone, a report fails instead of ending the child by a signal; the parent's stop ends the
   // extraction at its next block.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGTERM, AskToStop);
-  CloseDescriptorsFrom(kDestinationFd + 1);
+  platform::CloseDescriptorsFrom(kDestinationFd + 1);
   LoadWhatExtractionsShare();
 
   if (!platform::BoundResources(kChildAddressSpace, kChildOpenFiles)) return 1;

@@ -22,10 +22,6 @@ inline constexpr int kStopGraceMs = 5000;
 // its current block.
 int RunConfinedExtraction(const char* archiveName);
 
-// Closes every descriptor from `first` up: a process started or forked by the wizard holds only what it
-// was given.
-void CloseDescriptorsFrom(int first);
-
 // In the parent: a copy of `fd` to hand to the child, above the child's own numbers: one at 5 or below
 // could be overwritten by another's dup2 before its own, and one dup2'd onto itself would keep
 // close-on-exec.

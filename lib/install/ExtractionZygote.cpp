@@ -24,6 +24,7 @@
 #include "install/ExtractionWarmUp.h"
 #include "install/PlacedSpawn.h"
 #include "install/UniqueFd.h"
+#include "platform/Descriptors.h"
 
 namespace install {
 namespace {
@@ -265,7 +266,7 @@ std::optional<int> RunExtractionZygoteIfAsked(int argc, char** argv) {
   const long parent = argc == 3 ? std::strtol(argv[2], &end, 10) : 0;
   if (parent <= 1 || end == nullptr || *end != '\0') return 1;
   DieWithParent(static_cast<pid_t>(parent));
-  CloseDescriptorsFrom(kZygoteSocketFd + 1);
+  platform::CloseDescriptorsFrom(kZygoteSocketFd + 1);
   LoadWhatExtractionsShare();
   Serve(kZygoteSocketFd);
 }

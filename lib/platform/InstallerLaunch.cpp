@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -12,38 +11,16 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/Descriptors.h"
+
 extern char** environ;
 
 namespace platform {
 namespace {
 
-// glibc names the call from 2.32 on; its number is the same on every architecture.
-#ifdef SYS_close_range
-constexpr long kCloseRange = SYS_close_range;
-#else
-constexpr long kCloseRange = 436;
-#endif
-
-#ifndef CLOSE_RANGE_CLOEXEC
-constexpr unsigned kCloseRangeCloexec = 1U << 2;
-#else
-constexpr unsigned kCloseRangeCloexec = CLOSE_RANGE_CLOEXEC;
-#endif
-
-// Marks every descriptor from 3 up close-on-exec. Async-signal-safe, for a child of a threaded process.
-void CloseOnExecFromThree() {
-  if (syscall(kCloseRange, 3U, ~0U, kCloseRangeCloexec) == 0) return;
-  // Kernels before 5.11 lack the flag: walk the table up to the descriptor limit.
-  rlimit limit{};
-  const rlim_t last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                          ? limit.rlim_cur
-                          : rlim_t{65536};
-  for (rlim_t fd = 3; fd < last; ++fd) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
-}
-
 // Runs in the grandchild, between fork and exec, so it calls only async-signal-safe functions.
 [[noreturn]] void ExecInstaller(int fd, int folder, char* const argv[], bool script) {
-  CloseOnExecFromThree();
+  CloseOnExecFrom(3);
   // The wizard's own signal settings are not the installer's.
   sigset_t none;
   sigemptyset(&none);
