@@ -24,6 +24,7 @@
 #include "install/Extraction.h"
 #include "install/ExtractionChild.h"
 #include "install/ExtractionZygote.h"
+#include "install/PlacedSpawn.h"
 #include "install/UniqueFd.h"
 #include "polling/PollUntil.h"
 #include "support/TempFolder.h"
@@ -126,11 +127,8 @@ TEST_F(ExtractionChildTest, TheZygoteModeNotStartedByItsParentEndsAtOnce) {
   for (const std::vector<std::string>& extra : cases) {
     std::vector<std::string> arguments = {WIZARD_EXTRACTION_CHILD, install::kZygoteArgument};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    const pid_t child = install::SpawnPlaced(WIZARD_EXTRACTION_CHILD, arguments, {});
+    ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << arguments.size() << " arguments";
