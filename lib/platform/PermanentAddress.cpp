@@ -14,13 +14,13 @@ namespace platform {
 namespace {
 
 // Room for the longest hardware address a driver may report (MAX_ADDR_LEN in the kernel).
-constexpr std::size_t kMaxAddressBytes = 32;
+constexpr std::size_t kMaxPermanentAddressBytes = 32;
 
 // The kernel's request header followed by room for the answer; its flexible array cannot be embedded.
 struct PermanentAddressRequest {
   std::uint32_t cmd;
   std::uint32_t size;
-  std::uint8_t data[kMaxAddressBytes];
+  std::uint8_t data[kMaxPermanentAddressBytes];
 };
 static_assert(offsetof(PermanentAddressRequest, size) == offsetof(ethtool_perm_addr, size));
 static_assert(offsetof(PermanentAddressRequest, data) == offsetof(ethtool_perm_addr, data));
@@ -48,12 +48,12 @@ std::vector<std::uint8_t> QueryPermanentAddress(const std::string& interfaceName
 
   PermanentAddressRequest request{};
   request.cmd = ETHTOOL_GPERMADDR;
-  request.size = kMaxAddressBytes;
+  request.size = kMaxPermanentAddressBytes;
   ifreq interfaceRequest{};
   std::memcpy(interfaceRequest.ifr_name, interfaceName.data(), interfaceName.size());
   interfaceRequest.ifr_data = reinterpret_cast<char*>(&request);
   if (ioctl(socket.get(), SIOCETHTOOL, &interfaceRequest) != 0) return {};
-  if (request.size > kMaxAddressBytes) return {};
+  if (request.size > kMaxPermanentAddressBytes) return {};
   return std::vector<std::uint8_t>(request.data, request.data + request.size);
 }
 
