@@ -22,6 +22,7 @@
 #include "service/CatalogueAtStart.h"
 #include "service/RunReport.h"
 #include "skin/SkinPackage.h"
+#include "ui/TextFontWarmUp.h"
 #include "ui/gtk/GtkHost.h"
 
 namespace {
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
   ui::SetHost(std::make_unique<ui::GtkHost>());
   // After the toolkit, which sets the locale from the environment when it starts.
   UseUtf8CharacterType();
-  // After the locale is settled, which the request's worker must not see change under it.
+  // After the locale is settled, which the workers must not see change under them.
+  ui::StartTextFontWarmUp();
   service::PrefetchCatalogue();
   instance.OnPresentRequest([](const std::string& activationToken) {
     if (g_mainWindow != nullptr) g_mainWindow->Present(activationToken);

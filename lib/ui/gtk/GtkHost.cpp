@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "ui/TextFontWarmUp.h"
 #include "ui/gtk/GtkDisplayMetrics.h"
 #include "ui/gtk/GtkHostWindow.h"
 
@@ -19,6 +20,8 @@ GtkHost::~GtkHost() {
 }
 
 std::unique_ptr<HostWindow> GtkHost::CreateWindow(const HostWindowParams& params, HostWindowEvents& events) {
+  // Before GTK lays out any text of its own for a window.
+  AdoptWarmTextFonts();
   return std::make_unique<GtkHostWindow>(params, events);
 }
 
