@@ -4,14 +4,14 @@
 
 #include <cstdlib>
 
-#include "ui/TextFontWarmUp.h"
+#include "ui/gtk/DeferredTheme.h"
 #include "ui/gtk/GtkDisplayMetrics.h"
 #include "ui/gtk/GtkHostWindow.h"
 
 namespace ui {
 
 GtkHost::GtkHost() {
-  gtk_init(nullptr, nullptr);
+  InitGtkWithEmptyTheme();
 }
 
 GtkHost::~GtkHost() {
@@ -20,8 +20,6 @@ GtkHost::~GtkHost() {
 }
 
 std::unique_ptr<HostWindow> GtkHost::CreateWindow(const HostWindowParams& params, HostWindowEvents& events) {
-  // Before GTK lays out any text of its own for a window.
-  AdoptWarmTextFonts();
   return std::make_unique<GtkHostWindow>(params, events);
 }
 
@@ -65,6 +63,7 @@ int GtkHost::RunOnePosted(void* data) {
 }
 
 void GtkHost::ErrorBoxAndExit(const std::string& caption, const std::string& text, int exitCode) {
+  LoadDesktopTheme();
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
                                              "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/gtk/DeferredTheme.h"
 #include "ui/gtk/GtkAccessible.h"
 #include "ui/gtk/GtkDisplayMetrics.h"
 
@@ -305,6 +306,7 @@ void GtkHostWindow::Present(const std::string& activationToken) {
 
 std::optional<std::string> GtkHostWindow::ChooseFolder(const std::string& title) {
   // The native chooser: the desktop portal's under Flatpak or a portal-using desktop, GTK's own elsewhere.
+  LoadDesktopTheme();
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
       title.c_str(), NativeWindow(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
