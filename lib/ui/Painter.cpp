@@ -9,6 +9,7 @@
 #include "ui/FontTable.h"
 #include "ui/ImageStore.h"
 #include "ui/LayoutTextFont.h"
+#include "ui/TextFontWarmUp.h"
 
 namespace ui {
 namespace {
@@ -118,6 +119,9 @@ PangoLayout* Painter::CreateLayout(const std::string& text, const Rect& box, con
   if (text.empty() || box.Empty()) return nullptr;
   const LayoutFont& font = fonts_.Get(style.font);
 
+  // The fonts warmed while the window was being made, if any, serve the first text; the images drawn
+  // before it did not wait for them.
+  AdoptWarmTextFonts();
   PangoLayout* layout = pango_cairo_create_layout(cr_);
   SetLayoutTextFont(layout, font);
   pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));

@@ -12,7 +12,6 @@
 #include "ui/Notify.h"
 #include "ui/Overlay.h"
 #include "ui/Painter.h"
-#include "ui/TextFontWarmUp.h"
 #include "ui/WindowImplBase.h"
 #include "ui/WindowMessages.h"
 #include "ui/controls/ContainerUI.h"
@@ -79,8 +78,6 @@ void WindowCore::OnPaint(cairo_t* cr) {
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_scale(cr, scale_ / 100.0, scale_ / 100.0);
-  // The fonts warmed while the window was being made, if any, serve this paint's text.
-  AdoptWarmTextFonts();
   Painter painter(cr, scale_, layout_->fonts);
   if (layout_->root->IsVisible()) layout_->root->Paint(painter);
   if (keyboardUsed_ && focused_ && focused_->IsShown()) PaintFocusRing(painter, focused_->GetPos());
