@@ -8,6 +8,9 @@
 # Usage: bench/startup/wizard.sh [PLAYER_EXE] [BUILD_DIR]
 #   PLAYER_EXE: default build-player/demo/VellicorSetup (scripts/build-player.sh --out build-player/demo
 #   -DWIZARD_API_HOST=127.0.0.1:47443 -DWIZARD_CA_BUNDLE=)
+# Settings:
+#   RUNS=    runs of each program in all (30), shared out over the rounds
+#   ROUNDS=  hyperfine runs (5), each with the three programs, the order turned round by round
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 player=$(realpath "${1:-$root/build-player/demo/VellicorSetup}")
@@ -62,14 +65,35 @@ for name in everyday player; do
   [ -S "$state/$name.sock" ] || { echo "wizard.sh: the watch of $name did not start" >&2; exit 1; }
 done
 
-hyperfine -N --warmup 3 --runs "${RUNS:-20}" --export-csv "$out/wizard.csv" --export-markdown "$out/wizard.md" \
-  -n bare "$launch -- $run_env $out/bench_startup_bare $out/assets/image.png" \
-  -n everyday "$launch --until $state/everyday.sock -- $run_env $everyday" \
-  -n player "$launch --until $state/player.sock -- $run_env $player"
-awk -F, 'NR > 1 { mean[$1] = $2 } END {
-  printf "to page 1 with the catalogue: everyday %.1f ms (%.2f x bare), player %.1f ms (%.2f x bare), bare %.1f ms; goal: at most 1.50\n",
-         mean["everyday"] * 1000, mean["everyday"] / mean["bare"], mean["player"] * 1000, mean["player"] / mean["bare"],
-         mean["bare"] * 1000 }' "$out/wizard.csv"
+names=(bare everyday player)
+cmds=("$launch -- $run_env $out/bench_startup_bare $out/assets/image.png"
+  "$launch --until $state/everyday.sock -- $run_env $everyday"
+  "$launch --until $state/player.sock -- $run_env $player")
+rounds=${ROUNDS:-5}
+runs=$(((${RUNS:-30} + rounds - 1) / rounds))
+# One hyperfine run per round with the programs side by side; the order turns round by round, so that a
+# drift in the machine's speed (it is shared) does not always fall on the same program.
+for round in $(seq "$rounds"); do
+  args=()
+  for i in "${!names[@]}"; do
+    j=$(((i + round - 1) % ${#names[@]}))
+    args+=(-n "${names[j]}" "${cmds[j]}")
+  done
+  hyperfine -N --warmup 2 --runs "$runs" --export-csv "$state/round-$round.csv" "${args[@]}"
+done
+awk -F, 'FNR == 1 { round++ } $1 != "command" { mean[$1] += $2; r[round, $1] = $2 } END {
+  lo["everyday"] = lo["player"] = 1e9
+  for (i = 1; i <= round; i++) for (c in lo) {
+    x = r[i, c] / r[i, "bare"]
+    if (x < lo[c]) lo[c] = x
+    if (x > hi[c]) hi[c] = x
+  }
+  for (c in mean) mean[c] /= round
+  printf "to page 1 with the catalogue, mean of %d rounds: everyday %.1f ms (%.2f x bare; rounds %.2f to %.2f), player %.1f ms (%.2f x bare; rounds %.2f to %.2f), bare %.1f ms; goal: at most 1.50\n",
+         round, mean["everyday"] * 1000, mean["everyday"] / mean["bare"], lo["everyday"], hi["everyday"],
+         mean["player"] * 1000, mean["player"] / mean["bare"], lo["player"], hi["player"], mean["bare"] * 1000 }' \
+  "$state"/round-*.csv
+cat "$state"/round-*.csv >"$out/wizard.csv"
 for name in everyday player; do
   exe=$everyday
   [ $name = everyday ] || exe=$player
