@@ -10,7 +10,8 @@
 namespace ui {
 
 // The host for real windows: GTK 3 windows, GLib's default main context as the loop, a GTK message
-// dialog as the error box. Construct it on the thread that will be the UI thread.
+// dialog as the error box. Construct the first one on the thread that will be the UI thread, before any
+// other thread starts: GTK reads and changes the environment as it starts.
 class GtkHost final : public Host {
  public:
   GtkHost();  // initialises GTK (the process ends when there is no display)
